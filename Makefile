@@ -1,0 +1,32 @@
+# Thin wrapper around CMake: `make run` plays, `make test` builds with sanitizers and runs
+# every test, `make bench` runs the benchmarks on an optimised build.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS := -G Ninja $(if $(CI),-DTAXI_WERROR=ON)
+RELEASE := build/release
+ASAN := build/asan
+
+.PHONY: run test bench deps build format clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B $(RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS)
+
+run: build
+	$(RELEASE)/taxi $(ARGS)
+
+test: deps
+	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(RELEASE)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+format:
+	find engine game app tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,110 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace taxi {
+namespace {
+
+// Splits on blanks; "double quotes" keep spaces; # outside quotes ends the line.
+std::vector<std::string> Tokenize(const std::string& line, std::string& error) {
+  std::vector<std::string> tokens;
+  std::string token;
+  bool inQuotes = false;
+  bool hasToken = false;
+  for (char c : line) {
+    if (inQuotes) {
+      if (c == '"') {
+        inQuotes = false;
+      } else {
+        token += c;
+      }
+    } else if (c == '"') {
+      inQuotes = true;
+      hasToken = true;
+    } else if (c == '#') {
+      break;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (hasToken) tokens.push_back(token);
+      token.clear();
+      hasToken = false;
+    } else {
+      token += c;
+      hasToken = true;
+    }
+  }
+  if (inQuotes) error = "unclosed quote";
+  if (hasToken) tokens.push_back(token);
+  return tokens;
+}
+
+}  // namespace
+
+InputScript InputScript::Load(const std::string& path,
+                              const std::map<std::string, ActionSpec>& actions) {
+  std::ifstream in(path);
+  if (!in) throw ScriptError(path + ": cannot read the script");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, actions);
+}
+
+InputScript InputScript::Parse(const std::string& text, const std::string& file,
+                               const std::map<std::string, ActionSpec>& actions) {
+  std::vector<Line> lines;
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    auto fail = [&](const std::string& message) {
+      throw ScriptError(file + ":" + std::to_string(number) + ": " + message);
+    };
+    std::string error;
+    std::vector<std::string> tokens = Tokenize(raw, error);
+    if (!error.empty()) fail(error);
+    if (tokens.empty()) continue;
+    Line line;
+    line.number = number;
+    const std::string& time = tokens[0];
+    auto [end, ec] = std::from_chars(time.data(), time.data() + time.size(), line.time);
+    if (ec != std::errc() || end != time.data() + time.size() || line.time < 0) {
+      fail("'" + time + "' is not a time in seconds");
+    }
+    if (tokens.size() < 2) fail("an action must follow the time");
+    line.action = tokens[1];
+    line.args.assign(tokens.begin() + 2, tokens.end());
+    auto spec = actions.find(line.action);
+    if (spec == actions.end()) {
+      std::string known;
+      for (const auto& [name, s] : actions) known += (known.empty() ? "" : ", ") + name;
+      fail("unknown action '" + line.action + "' (known: " + known + ")");
+    }
+    if (line.args.size() < spec->second.minArgs || line.args.size() > spec->second.maxArgs) {
+      fail("usage: <seconds> " + spec->second.usage);
+    }
+    lines.push_back(std::move(line));
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.time < b.time; });
+  return InputScript(std::move(lines), actions);
+}
+
+void InputScript::PollInput() {
+  while (next_ < lines_.size() && lines_[next_].time <= engine::Time::unscaledTime + 1e-6f) {
+    const Line& line = lines_[next_++];
+    try {
+      actions_.at(line.action).run(line.args);
+    } catch (const std::exception& e) {
+      engine::Log::Error("script line " + std::to_string(line.number) + " (" + line.action +
+                         "): " + e.what());
+    }
+  }
+}
+
+}  // namespace taxi

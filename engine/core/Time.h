@@ -1,0 +1,22 @@
+#pragma once
+
+namespace engine {
+
+// Frame timing, read by every behaviour. The world writes it; game code only reads it,
+// except `timeScale`, which the game sets (slow motion, pause of the physics).
+struct Time {
+  static inline float deltaTime = 0;  // s, frame time x timeScale; the fixed step in FixedUpdate
+  static inline float unscaledDeltaTime = 0;           // s, frame time
+  static inline float fixedDeltaTime = 0.02f;          // s, one physics step
+  static inline float maximumDeltaTime = 1.0f / 3.0f;  // s, most game time one frame may step
+  static inline float timeScale = 1;                   // 0 stops game time, 1 is real time
+  static inline float time = 0;                        // s, game time since start (scaled)
+  static inline float unscaledTime = 0;                // s, real time since start
+  static inline float fixedTime = 0;                   // s, game time of the last fixed step
+  static inline int frameCount = 0;                    // frames completed since start
+  static inline bool inFixedTimeStep = false;
+
+  static void Reset();
+};
+
+}  // namespace engine

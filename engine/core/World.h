@@ -1,0 +1,140 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Reflector.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Routine;
+class Subsystem;
+class Transform;
+
+// Owns every scene object and runs the frame: input, fixed steps with physics, Start,
+// Update, routines, invokes, LateUpdate, end-of-frame destroys, scene loads and commits, then
+// rendering and the immediate-mode GUI. One world is current at a time; the static lookups
+// (GameObject::Find, Destroy, Instantiate, SceneManager) act on it.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& current();
+  static bool hasCurrent();
+
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Takes effect at the end of the frame (after `delay` seconds of game time).
+  void Destroy(GameObject& object, float delay = 0);
+  void Destroy(Component& component, float delay = 0);
+  // Keeps a root object (and its children) alive through scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  GameObject* Find(std::string_view nameOrPath) const;
+  std::vector<GameObject*> roots() const;
+  const std::vector<Transform*>& RootTransforms() const { return roots_; }
+  // Every object, depth first from the roots, inactive ones included.
+  void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+
+  // Loads assets/scenes/NAME.json at the end of the frame (after `delay` seconds of real
+  // time); the objects not kept through loads are destroyed first.
+  void LoadScene(std::string name, float delay = 0);
+  // Loads at once; throws SceneLoadError, leaving the world as it was.
+  void LoadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+  bool sceneLoadPending() const { return pendingScene_.has_value(); }
+
+  // One frame of `frameSeconds` of real time. A failing scene load throws SceneLoadError.
+  void Frame(float frameSeconds);
+  void AddSubsystem(Subsystem& subsystem);
+  void RemoveSubsystem(Subsystem& subsystem);
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Runs `call` for a callback of `component`; an exception is logged with the object's path
+  // and the callback's name and ends that call only.
+  static void SafeCall(Component& component, std::string_view callback,
+                       const std::function<void()>& call);
+
+  // Building many objects at once (a scene, a template): Awake and OnEnable wait until the
+  // whole batch exists and its fields are set.
+  void BeginBatch();
+  void EndBatch(const std::vector<GameObject*>& batchRoots);
+  // Removes objects of a failed batch without running any callback.
+  void DiscardBatch(const std::vector<GameObject*>& batchRoots);
+
+  // For GameObject, Transform, Component and Behaviour.
+  void AddRoot(GameObject& object);
+  void RemoveRoot(GameObject& object);
+  void OnActivationChanged(GameObject& object);
+  void OnComponentAdded(Component& component);
+  void StartRoutine(Behaviour& owner, Routine routine, std::string name);
+  void StopRoutines(Behaviour& owner, std::string_view name);  // empty name: all
+  void AddInvoke(Behaviour& owner, std::string method, HandlerFunction handler, float delay,
+                 float rate);
+  void CancelInvokes(Behaviour& owner, std::string_view method);  // empty name: all
+  bool HasInvoke(const Behaviour& owner, std::string_view method) const;
+
+  int liveBehaviourCount() const;
+
+ private:
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct PendingDestroy {
+    GameObject* object = nullptr;
+    Component* component = nullptr;
+    float time = 0;
+  };
+  struct PendingScene {
+    std::string name;
+    float time = 0;
+  };
+
+  void RefreshLiveState(GameObject& object);
+  void RunPendingStarts();
+  void ForEachLiveBehaviour(std::string_view callback, void (Behaviour::*method)());
+  void StepRoutines();
+  void FireInvokes();
+  void ProcessDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void Forget(Component& component);
+  void CompactLists();
+
+  std::vector<Transform*> roots_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // in creation order; null once destroyed
+  std::vector<Component*> pendingStart_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  std::vector<PendingDestroy> pendingDestroys_;
+  std::optional<PendingScene> pendingScene_;
+  std::vector<Subsystem*> subsystems_;
+  std::string sceneName_;
+  int batchDepth_ = 0;
+  bool quitRequested_ = false;
+  World* previous_ = nullptr;
+};
+
+// Static helpers on the current world, as game code writes them.
+void Destroy(GameObject* object, float delay = 0);
+void Destroy(Component* component, float delay = 0);
+void DontDestroyOnLoad(GameObject* object);
+
+struct SceneManager {
+  static void LoadScene(const std::string& name, float delay = 0) {
+    World::current().LoadScene(name, delay);
+  }
+  static const std::string& activeSceneName() { return World::current().sceneName(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Where the game keeps its files on a desktop, after the XDG base directory rules.
+
+// $XDG_DATA_HOME/taxi, else $HOME/.local/share/taxi.
+std::string DefaultDataDirectory();
+// DefaultDataDirectory() + "/prefs.sqlite".
+std::string DefaultPrefsPath();
+// $XDG_CONFIG_HOME/taxi/settings.json, else $HOME/.config/taxi/settings.json.
+std::string DefaultUserSettingsPath();
+
+}  // namespace engine

@@ -1,0 +1,462 @@
+#include "engine/services/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Stored in the `kind` column; part of the saved file format.
+enum class Kind : int { Int = 0, Float = 1, String = 2 };
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string UtcTimestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+bool IsDamage(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Keys in messages are cut short: a rejected key may be huge.
+std::string Quoted(const std::string& key) {
+  constexpr std::size_t kShown = 40;
+  return "'" + (key.size() <= kShown ? key : key.substr(0, kShown) + "...") + "'";
+}
+
+// Runs `sql` and collects its rows as text. Returns the SQLite result code; on failure `error`
+// holds SQLite's message.
+int QueryText(sqlite3* db, const char* sql, Rows& rows, std::string& error) {
+  rows.clear();
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  while (rc == SQLITE_OK) {
+    int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      rc = step;
+      break;
+    }
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      const unsigned char* text = sqlite3_column_text(statement, column);
+      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  }
+  if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
+  sqlite3_finalize(statement);
+  return rc;
+}
+
+bool SameValue(const std::variant<int, float, std::string>& a,
+               const std::variant<int, float, std::string>& b) {
+  // Floats compare by bits so that storing -0.0 over 0.0 is still a change.
+  if (std::holds_alternative<float>(a) && std::holds_alternative<float>(b)) {
+    return std::bit_cast<std::uint32_t>(std::get<float>(a)) ==
+           std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+void CheckKey(const std::string& key) {
+  if (key.size() > PreferenceStore::kMaxKeyBytes) {
+    throw PreferenceError("preference key " + Quoted(key) + " is " + std::to_string(key.size()) +
+                          " bytes long; at most " + std::to_string(PreferenceStore::kMaxKeyBytes) +
+                          " can be stored");
+  }
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::string path)
+    : PreferenceStore(std::move(path), PreferenceStoreOptions{}) {}
+
+PreferenceStore::PreferenceStore(std::string path, PreferenceStoreOptions options)
+    : path_(std::move(path)), options_(options) {
+  Open();
+}
+
+PreferenceStore::~PreferenceStore() { CloseDatabase(); }
+
+void PreferenceStore::Open() {
+  if (path_.empty()) return;
+  std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+  std::error_code error;
+  if (!parent.empty()) std::filesystem::create_directories(parent, error);
+  if (error) {
+    Log::Error("cannot create the folder " + parent.string() + " for preferences (" +
+               error.message() + "); progress will not be saved this session");
+    return;
+  }
+
+  std::string problem;
+  OpenResult result = OpenDatabase(problem);
+  if (result == OpenResult::Damaged) {
+    CloseDatabase();
+    std::string aside = MoveDamagedFileAside();
+    if (aside.empty()) return;
+    recoveredFromDamage_ = true;
+    Log::Error("preferences file " + path_ + " is damaged (" + problem + "); moved it aside to " +
+               aside + " and starting with empty preferences");
+    result = OpenDatabase(problem);
+  }
+  if (result != OpenResult::Ok) {
+    // Values read before a failed reopen stay: the player keeps the progress, unsaved.
+    CloseDatabase();
+    Log::Error("cannot open preferences file " + path_ + " (" + problem +
+               "); progress will not be saved this session");
+  }
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
+  values_.clear();
+  std::error_code missing;
+  if (std::filesystem::exists(path_, missing)) {
+    if (OpenResult check = ReadExistingFile(problem); check != OpenResult::Ok) return check;
+  }
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    return SqliteFailure("open", problem);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+  Rows rows;
+  std::string error;
+  if (QueryText(db_, "PRAGMA journal_mode=WAL", rows, error) != SQLITE_OK) {
+    return SqliteFailure("journal mode", problem);
+  }
+  if (rows.empty() || rows[0].empty() || rows[0][0] != "wal") {
+    Log::Warning("preferences file " + path_ +
+                 " cannot use a write-ahead log; commits are slower but still atomic");
+  }
+  if (QueryText(db_, "PRAGMA synchronous=NORMAL", rows, error) != SQLITE_OK ||
+      QueryText(db_,
+                "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                "kind INTEGER NOT NULL, value) WITHOUT ROWID",
+                rows, error) != SQLITE_OK) {
+    return SqliteFailure("setup", problem);
+  }
+  if (!PrepareStatements()) return SqliteFailure("prepare", problem);
+  return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::ReadExistingFile(std::string& problem) {
+  // A read-only connection checks and reads the file: it never checkpoints or deletes the log,
+  // so a file found damaged is moved aside exactly as it was found.
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    OpenResult result = SqliteFailure("open", problem);
+    CloseDatabase();
+    return result;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+  OpenResult result = CheckIntegrity(problem);
+  bool hasTable = false;
+  if (result == OpenResult::Ok) result = CheckSchema(problem, hasTable);
+  if (result == OpenResult::Ok && hasTable) result = LoadValues(problem);
+  CloseDatabase();
+  return result;
+}
+
+PreferenceStore::OpenResult PreferenceStore::CheckIntegrity(std::string& problem) {
+  Rows rows;
+  std::string error;
+  if (QueryText(db_, "PRAGMA quick_check", rows, error) != SQLITE_OK) {
+    return SqliteFailure("integrity check", problem);
+  }
+  if (rows.size() != 1 || rows[0].empty() || rows[0][0] != "ok") {
+    problem = "integrity check failed: " + (rows.empty() || rows[0].empty() ? "" : rows[0][0]);
+    return OpenResult::Damaged;
+  }
+  return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, bool& hasTable) {
+  Rows rows;
+  std::string error;
+  if (QueryText(db_,
+                "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'", rows,
+                error) != SQLITE_OK) {
+    return SqliteFailure("schema", problem);
+  }
+  hasTable = false;
+  for (const auto& row : rows) {
+    if (row[0] == "table" && row[1] == "prefs") {
+      hasTable = true;
+    } else {
+      problem = "unexpected " + row[0] + " '" + row[1] + "'";
+      return OpenResult::Damaged;
+    }
+  }
+  if (!hasTable) return OpenResult::Ok;
+
+  if (QueryText(db_, "PRAGMA table_info(prefs)", rows, error) != SQLITE_OK) {
+    return SqliteFailure("schema", problem);
+  }
+  // Columns of table_info: cid, name, type, notnull, dflt_value, pk.
+  auto column = [&](std::size_t index, const char* name, const char* type) {
+    return rows[index][1] == name && sqlite3_stricmp(rows[index][2].c_str(), type) == 0;
+  };
+  if (rows.size() != 3 || !column(0, "key", "TEXT") || rows[0][5] != "1" ||
+      !column(1, "kind", "INTEGER") || !column(2, "value", "")) {
+    problem = "table prefs has the wrong columns";
+    return OpenResult::Damaged;
+  }
+  return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem) {
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) !=
+      SQLITE_OK) {
+    return SqliteFailure("read", problem);
+  }
+  OpenResult result = OpenResult::Ok;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (sqlite3_column_type(select, 0) != SQLITE_TEXT ||
+        sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+      problem = "a row has no text key or no kind";
+      result = OpenResult::Damaged;
+      break;
+    }
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                    static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+    sqlite3_int64 kind = sqlite3_column_int64(select, 1);
+    int type = sqlite3_column_type(select, 2);
+    sqlite3_int64 integer = sqlite3_column_int64(select, 2);
+    if (kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER &&
+        integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max()) {
+      values_[key] = static_cast<int>(integer);
+    } else if (kind == static_cast<int>(Kind::Float) && type == SQLITE_FLOAT) {
+      values_[key] = static_cast<float>(sqlite3_column_double(select, 2));
+    } else if (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT) {
+      values_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(select, 2)));
+    } else {
+      problem = "key " + Quoted(key) + " holds a value that does not match its kind";
+      result = OpenResult::Damaged;
+      break;
+    }
+  }
+  if (result == OpenResult::Ok && rc != SQLITE_DONE) result = SqliteFailure("read", problem);
+  sqlite3_finalize(select);
+  if (result != OpenResult::Ok) values_.clear();
+  return result;
+}
+
+bool PreferenceStore::PrepareStatements() {
+  auto prepare = [&](const char* sql, sqlite3_stmt** statement) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
+           SQLITE_OK;
+  };
+  return prepare("BEGIN IMMEDIATE", &begin_) && prepare("COMMIT", &commit_) &&
+         prepare("ROLLBACK", &rollback_) &&
+         prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)",
+                 &upsert_) &&
+         prepare("DELETE FROM prefs WHERE key = ?1", &delete_) &&
+         prepare("DELETE FROM prefs", &deleteAll_);
+}
+
+void PreferenceStore::CloseDatabase() {
+  for (sqlite3_stmt** statement : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+PreferenceStore::OpenResult PreferenceStore::SqliteFailure(const std::string& what,
+                                                           std::string& problem) {
+  if (db_ == nullptr) {
+    problem = what + ": out of memory";
+    return OpenResult::Failed;
+  }
+  problem = what + ": " + sqlite3_errmsg(db_);
+  return IsDamage(sqlite3_extended_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+}
+
+std::string PreferenceStore::MoveDamagedFileAside() {
+  namespace fs = std::filesystem;
+  std::string base = path_ + ".corrupt-" + UtcTimestamp();
+  std::string aside = base;
+  std::error_code error;
+  for (int copy = 2; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
+
+  fs::rename(path_, aside, error);
+  // The side files keep their suffixes so that the copy opens with its log.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (error) break;
+    std::string side = path_ + suffix;
+    if (fs::exists(side, error)) fs::rename(side, aside + suffix, error);
+  }
+  if (error) {
+    Log::Error("preferences file " + path_ + " is damaged and cannot be moved aside to " + aside +
+               " (" + error.message() + "); progress will not be saved this session");
+    return "";
+  }
+  return aside;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+int PreferenceStore::GetInt(const std::string& key, int def) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !std::holds_alternative<int>(it->second)) return def;
+  return std::get<int>(it->second);
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float def) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !std::holds_alternative<float>(it->second)) return def;
+  return std::get<float>(it->second);
+}
+
+std::string PreferenceStore::GetString(const std::string& key, std::string def) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) return def;
+  return std::get<std::string>(it->second);
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value) {
+  CheckKey(key);
+  Store(key, value);
+}
+
+void PreferenceStore::SetFloat(const std::string& key, float value) {
+  CheckKey(key);
+  if (std::isnan(value)) throw PreferenceError("preference " + Quoted(key) + " cannot store NaN");
+  Store(key, value);
+}
+
+void PreferenceStore::SetString(const std::string& key, std::string value) {
+  CheckKey(key);
+  if (value.size() > kMaxStringBytes) {
+    throw PreferenceError("preference " + Quoted(key) + " value is " +
+                          std::to_string(value.size()) + " bytes long; at most " +
+                          std::to_string(kMaxStringBytes) + " can be stored");
+  }
+  Store(key, std::move(value));
+}
+
+void PreferenceStore::Store(const std::string& key, Value value) {
+  auto [it, inserted] = values_.try_emplace(key, value);
+  if (!inserted) {
+    // Unchanged values are not written again: the game saves the same progress often.
+    if (SameValue(it->second, value)) return;
+    it->second = value;
+  }
+  Change change{Change::Type::Set, key, std::move(value)};
+  if (auto index = pendingIndex_.find(key); index != pendingIndex_.end()) {
+    pending_[index->second] = std::move(change);
+  } else {
+    pendingIndex_.emplace(key, pending_.size());
+    pending_.push_back(std::move(change));
+  }
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+  // Memory mirrors the file plus the pending changes, so an absent key needs no write.
+  if (values_.erase(key) == 0) return;
+  Change change{Change::Type::Delete, key, 0};
+  if (auto index = pendingIndex_.find(key); index != pendingIndex_.end()) {
+    pending_[index->second] = std::move(change);
+  } else {
+    pendingIndex_.emplace(key, pending_.size());
+    pending_.push_back(std::move(change));
+  }
+}
+
+void PreferenceStore::DeleteAll() {
+  if (values_.empty() && pending_.empty()) return;
+  values_.clear();
+  // Everything written before is wiped anyway; only the wipe itself remains to be done.
+  pending_.clear();
+  pendingIndex_.clear();
+  pending_.push_back(Change{Change::Type::DeleteAll, "", 0});
+}
+
+bool PreferenceStore::Commit() {
+  if (pending_.empty()) return true;
+  if (db_ == nullptr) {
+    pending_.clear();
+    pendingIndex_.clear();
+    return true;
+  }
+  bool ok = Step(begin_);
+  for (std::size_t i = 0; ok && i < pending_.size(); ++i) ok = WriteChange(pending_[i]);
+  if (ok) ok = Step(commit_);
+  if (!ok) {
+    std::string error = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    // A full disk fails every frame; one line per distinct reason is enough.
+    if (error != lastCommitError_) {
+      Log::Error("cannot save preferences to " + path_ + " (" + error + "); keeping " +
+                 std::to_string(pending_.size()) + " changes for the next commit");
+    }
+    lastCommitError_ = error;
+    return false;
+  }
+  if (!lastCommitError_.empty()) {
+    Log::Info("preferences saved to " + path_ + " again");
+    lastCommitError_.clear();
+  }
+  pending_.clear();
+  pendingIndex_.clear();
+  return true;
+}
+
+bool PreferenceStore::WriteChange(const Change& change) {
+  auto bindKey = [&](sqlite3_stmt* statement) {
+    return sqlite3_bind_text64(statement, 1, change.key.data(), change.key.size(), SQLITE_STATIC,
+                               SQLITE_UTF8) == SQLITE_OK;
+  };
+  switch (change.type) {
+    case Change::Type::Set: {
+      bool bound = false;
+      if (const int* integer = std::get_if<int>(&change.value)) {
+        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Int)) == SQLITE_OK &&
+                sqlite3_bind_int(upsert_, 3, *integer) == SQLITE_OK;
+      } else if (const float* real = std::get_if<float>(&change.value)) {
+        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Float)) == SQLITE_OK &&
+                sqlite3_bind_double(upsert_, 3, *real) == SQLITE_OK;
+      } else {
+        const std::string& text = std::get<std::string>(change.value);
+        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::String)) == SQLITE_OK &&
+                sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC,
+                                    SQLITE_UTF8) == SQLITE_OK;
+      }
+      return bound && bindKey(upsert_) && Step(upsert_);
+    }
+    case Change::Type::Delete:
+      return bindKey(delete_) && Step(delete_);
+    case Change::Type::DeleteAll:
+      return Step(deleteAll_);
+  }
+  return false;
+}
+
+bool PreferenceStore::Step(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+}  // namespace engine

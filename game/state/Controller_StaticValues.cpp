@@ -1,0 +1,175 @@
+#include "game/state/Controller_StaticValues.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/services/PlayerPrefs.h"
+
+namespace taxi {
+
+using engine::PlayerPrefs;
+
+TAXI_REGISTER_COMPONENT(Controller_StaticValues);
+TAXI_REGISTER_STATICS(Controller_StaticValues, &Controller_StaticValues::ReflectSharedValues);
+
+void Controller_StaticValues::ResetSharedValues() {
+#define TAXI_RESET_SHARED_VALUE(type, name, init) name = init;
+  TAXI_SHARED_VALUES(TAXI_RESET_SHARED_VALUE)
+#undef TAXI_RESET_SHARED_VALUE
+}
+
+void Controller_StaticValues::ReflectSharedValues(engine::Reflector& r) {
+#define TAXI_REFLECT_SHARED_VALUE(type, name, init) r.Field(#name, name);
+  TAXI_SHARED_VALUES(TAXI_REFLECT_SHARED_VALUE)
+#undef TAXI_REFLECT_SHARED_VALUE
+}
+
+void Controller_StaticValues::OfferScorePrompt(float value) {
+  if (showScorePrompt) return;
+  showScorePrompt = true;
+  scorePromptValue = value;
+}
+
+void Controller_StaticValues::OfferTimerPrompt(float value) {
+  if (showTimerPrompt) return;
+  showTimerPrompt = true;
+  timerPromptValue = value;
+}
+
+void Controller_StaticValues::OfferMoneyPrompt(float value) {
+  if (showMoneyPrompt) return;
+  showMoneyPrompt = true;
+  moneyPromptValue = value;
+}
+
+void Controller_StaticValues::GetPrefValues() {
+  if (!PlayerPrefs::HasKey("isSound")) {
+    isSound = 1;
+    currentCat = 1;
+    currentCarState = 1;
+    currentDirection = 1;
+    currentMoney = 1000;
+    currentScore = 0;
+    totalCrash = 0;
+    totalDistance = 0;
+    totalDelivery = 0;
+    totalCarValue = 0;
+    isControl_Show = 1;
+    totalTime = 0;
+    highScore = 0;
+    PlayerPrefs::SetInt("isSound", isSound);
+    PlayerPrefs::SetInt("currentCat", currentCat);
+    PlayerPrefs::SetInt("currentCarState", currentCarState);
+    PlayerPrefs::SetInt("currentDirection", currentDirection);
+    PlayerPrefs::SetInt("currentMoney", currentMoney);
+    PlayerPrefs::SetInt("currentScore", currentScore);
+    PlayerPrefs::SetInt("totalCrash", totalCrash);
+    PlayerPrefs::SetInt("totalDistance", totalDistance);
+    PlayerPrefs::SetInt("totalDelivery", totalDelivery);
+    PlayerPrefs::SetInt("totalTime", totalTime);
+    PlayerPrefs::SetInt("totalCarValue", totalCarValue);
+    PlayerPrefs::SetInt("isControl_Show", isControl_Show);
+    PlayerPrefs::SetInt("highScore", highScore);
+    PlayerPrefs::SetInt("currentControl", currentControl);
+    return;
+  }
+  isSound = PlayerPrefs::GetInt("isSound");
+  currentCat = PlayerPrefs::GetInt("currentCat");
+  currentCarState = PlayerPrefs::GetInt("currentCarState");
+  currentDirection = PlayerPrefs::GetInt("currentDirection");
+  currentMoney = PlayerPrefs::GetInt("currentMoney");
+  currentScore = PlayerPrefs::GetInt("currentScore");
+  totalCrash = PlayerPrefs::GetInt("totalCrash");
+  totalDistance = PlayerPrefs::GetInt("totalDistance");
+  totalDelivery = PlayerPrefs::GetInt("totalDelivery");
+  totalTime = PlayerPrefs::GetInt("totalTime");
+  totalCarValue = PlayerPrefs::GetInt("totalCarValue");
+  isControl_Show = PlayerPrefs::GetInt("isControl_Show");
+  highScore = PlayerPrefs::GetInt("highScore");
+  currentControl = PlayerPrefs::GetInt("currentControl");
+}
+
+void Controller_StaticValues::SetPrefs_All() {
+  SetPref_totalCrash();
+  SetPref_totalDistance();
+  SetPref_totalDelivery();
+  SetPref_totalCarValue();
+  SetPref_currentMoney();
+  SetPref_highScore();
+}
+
+void Controller_StaticValues::SetPref_isSound() {
+  PlayerPrefs::SetInt("isSound", isSound);
+}
+void Controller_StaticValues::SetPref_totalCrash() {
+  PlayerPrefs::SetInt("totalCrash", totalCrash);
+}
+void Controller_StaticValues::SetPref_totalDistance() {
+  PlayerPrefs::SetInt("totalDistance", totalDistance);
+}
+void Controller_StaticValues::SetPref_totalDelivery() {
+  PlayerPrefs::SetInt("totalDelivery", totalDelivery);
+}
+void Controller_StaticValues::SetPref_totalTime() {
+  PlayerPrefs::SetInt("totalTime", totalTime);
+}
+void Controller_StaticValues::SetPref_totalCarValue() {
+  PlayerPrefs::SetInt("totalCarValue", totalCarValue);
+}
+void Controller_StaticValues::SetPref_currentMoney() {
+  PlayerPrefs::SetInt("currentMoney", currentMoney);
+}
+void Controller_StaticValues::SetPref_highScore() {
+  PlayerPrefs::SetInt("highScore", highScore);
+}
+
+void Controller_StaticValues::Reflect(engine::Reflector& r) {
+  r.Field("LiceCheckTime", LiceCheckTime);
+  r.Field("LiceCheckTime_Gap", LiceCheckTime_Gap);
+  r.Field("AchieCheckTime", AchieCheckTime);
+  r.Field("AchieCheckTime_Gap", AchieCheckTime_Gap);
+  r.Handler("GetPrefValues", [this] { GetPrefValues(); });
+  r.Handler("SetPrefValues", [this] { SetPrefValues(); });
+  r.Handler("SetPrefs_All", [this] { SetPrefs_All(); });
+  r.Handler("SetPref_isSound", [this] { SetPref_isSound(); });
+  r.Handler("SetPref_totalCrash", [this] { SetPref_totalCrash(); });
+  r.Handler("SetPref_totalDistance", [this] { SetPref_totalDistance(); });
+  r.Handler("SetPref_totalDelivery", [this] { SetPref_totalDelivery(); });
+  r.Handler("SetPref_totalTime", [this] { SetPref_totalTime(); });
+  r.Handler("SetPref_totalCarValue", [this] { SetPref_totalCarValue(); });
+  r.Handler("SetPref_currentMoney", [this] { SetPref_currentMoney(); });
+  r.Handler("SetPref_highScore", [this] { SetPref_highScore(); });
+}
+
+void Controller_StaticValues::Awake() {
+  engine::DontDestroyOnLoad(&gameObject());
+  GetPrefValues();
+  currentLoadedScene = SCENE_ENGINE;
+  currentGameState = NOT_IN_SCENE;
+  AchieCheckTime = AchieCheckTime_Gap;
+}
+
+void Controller_StaticValues::Start() {
+  auto* music = gameObject().GetComponent<engine::AudioSource>();
+  if (!music) {
+    engine::Log::Error(gameObject().path() + ": no audio source for the music");
+    return;
+  }
+  if (isSound == 1) {
+    music->Play();
+    music->mute = false;
+  } else {
+    music->Stop();
+    music->mute = true;
+  }
+}
+
+void Controller_StaticValues::Update() {
+  if (currentGameState == GAME_PLAY) currentTime += engine::Time::deltaTime;
+  if (AchieCheckTime < currentTime) AchieCheckTime = currentTime + AchieCheckTime_Gap;
+}
+
+}  // namespace taxi
