@@ -9,6 +9,7 @@
 
 #include "app/InputScript.h"
 #include "app/ScriptActions.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -17,6 +18,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/services/DataPaths.h"
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
@@ -113,11 +115,16 @@ int RunApp(int argc, char** argv) {
 
   int status = 0;
   {
+    // The engine systems outlive the world, whose objects leave them as it shuts down.
+    engine::InputSystem input;
+    engine::PreferenceCommitter committer(store);
+    engine::AudioSystem audio(o.headless);
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
-    engine::PreferenceCommitter committer(store);
+    world.AddSubsystem(input);
     if (script) world.AddSubsystem(*script);
     world.AddSubsystem(committer);
+    world.AddSubsystem(audio);
 
     const bool fixedStep = o.dt > 0 || o.headless;
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
@@ -145,6 +152,8 @@ int RunApp(int argc, char** argv) {
     }
     world.RemoveSubsystem(committer);
   }
+  // What the objects saved while shutting down; a failed frame commits nothing.
+  if (status == 0) store.Commit();
   engine::PlayerPrefs::SetStore(nullptr);
   engine::Log::SetFile("");
   return status;

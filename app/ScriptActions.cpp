@@ -1,5 +1,6 @@
 #include "app/ScriptActions.h"
 
+#include "app/InputActions.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,7 @@ std::map<std::string, InputScript::ActionSpec> ScriptActions() {
                        engine::StateDump::Write(engine::World::current(), a[0]);
                      }};
   actions["quit"] = {0, 0, "quit", [](const Args&) { engine::World::current().RequestQuit(); }};
+  AddInputActions(actions);
   return actions;
 }
 

@@ -24,12 +24,20 @@ void Forget(AudioListener* listener) {
 
 }  // namespace
 
-void AudioListener::OnEnable() { Live().push_back(this); }
+void AudioListener::OnEnable() {
+  Live().push_back(this);
+}
 
-void AudioListener::OnDisable() { Forget(this); }
+void AudioListener::OnDisable() {
+  Forget(this);
+}
 
-AudioListener::~AudioListener() { Forget(this); }
+AudioListener::~AudioListener() {
+  Forget(this);
+}
 
-AudioListener* AudioListener::current() { return Live().empty() ? nullptr : Live().back(); }
+AudioListener* AudioListener::current() {
+  return Live().empty() ? nullptr : Live().back();
+}
 
 }  // namespace engine

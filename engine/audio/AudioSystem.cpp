@@ -29,7 +29,9 @@ AudioSystem::AudioSystem(bool headless) {
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::EndOfFrame() { Update(Time::unscaledDeltaTime); }
+void AudioSystem::EndOfFrame() {
+  Update(Time::unscaledDeltaTime);
+}
 
 AudioPose AudioSystem::PoseOf(std::uint64_t id, const Transform& transform, float seconds) {
   AudioPose pose;

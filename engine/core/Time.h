@@ -13,7 +13,7 @@ struct Time {
   static inline float time = 0;                        // s, game time since start (scaled)
   static inline float unscaledTime = 0;                // s, real time since start
   static inline float fixedTime = 0;                   // s, game time of the last fixed step
-  static inline int frameCount = 0;                    // frames completed since start
+  static inline int frameCount = 0;  // number of the frame in progress (1 during the first)
   static inline bool inFixedTimeStep = false;
 
   static void Reset();

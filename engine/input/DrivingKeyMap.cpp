@@ -1,0 +1,61 @@
+#include "engine/input/DrivingKeyMap.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflector.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+const std::vector<std::string>& DrivingKeyMap::keys(DrivingAction action) const {
+  switch (action) {
+    case DrivingAction::Accelerate:
+      return accelerate;
+    case DrivingAction::Brake:
+      return brake;
+    case DrivingAction::Left:
+      return left;
+    case DrivingAction::Right:
+      return right;
+    case DrivingAction::HandBrake:
+      return handBrake;
+    case DrivingAction::Pause:
+      return pause;
+  }
+  return pause;
+}
+
+bool DrivingKeyMap::IsHeld(DrivingAction action) const {
+  const auto& names = keys(action);
+  if (std::any_of(names.begin(), names.end(),
+                  [](const std::string& k) { return Input::GetKey(k); }))
+    return true;
+  switch (action) {
+    case DrivingAction::Left:
+      return !steerAxis.empty() && Input::GetGamepadAxis(steerAxis) <= -steerThreshold;
+    case DrivingAction::Right:
+      return !steerAxis.empty() && Input::GetGamepadAxis(steerAxis) >= steerThreshold;
+    case DrivingAction::Accelerate:
+      return !accelerateAxis.empty() && Input::GetGamepadAxis(accelerateAxis) >= triggerThreshold;
+    case DrivingAction::Brake:
+      return !brakeAxis.empty() && Input::GetGamepadAxis(brakeAxis) >= triggerThreshold;
+    default:
+      return false;
+  }
+}
+
+void DrivingKeyMap::Reflect(Reflector& r) {
+  r.Field("accelerate", accelerate);
+  r.Field("brake", brake);
+  r.Field("left", left);
+  r.Field("right", right);
+  r.Field("handBrake", handBrake);
+  r.Field("pause", pause);
+  r.Field("steerAxis", steerAxis);
+  r.Field("steerThreshold", steerThreshold);
+  r.Field("accelerateAxis", accelerateAxis);
+  r.Field("brakeAxis", brakeAxis);
+  r.Field("triggerThreshold", triggerThreshold);
+}
+
+}  // namespace engine
