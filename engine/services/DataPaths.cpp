@@ -38,7 +38,9 @@ std::string DefaultDataDirectory() {
   return BaseDirectory("XDG_DATA_HOME", ".local/share") + "/" + kAppFolder;
 }
 
-std::string DefaultPrefsPath() { return DefaultDataDirectory() + "/prefs.sqlite"; }
+std::string DefaultPrefsPath() {
+  return DefaultDataDirectory() + "/prefs.sqlite";
+}
 
 std::string DefaultUserSettingsPath() {
   return BaseDirectory("XDG_CONFIG_HOME", ".config") + "/" + kAppFolder + "/settings.json";

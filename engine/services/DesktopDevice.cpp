@@ -10,8 +10,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -54,7 +54,8 @@ std::string Lowercase(std::string text) {
 bool IsIdentifier(const std::string& text) {
   if (text.size() != kIdentifierDigits) return false;
   for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) {
+    if (!std::isxdigit(static_cast<unsigned char>(c)) ||
+        std::isupper(static_cast<unsigned char>(c))) {
       return false;
     }
   }
@@ -67,7 +68,9 @@ std::string NewIdentifier() {
   std::string id;
   while (id.size() < kIdentifierDigits) {
     unsigned int bits = random();
-    for (int i = 0; i < 8 && id.size() < kIdentifierDigits; ++i, bits >>= 4) id += kDigits[bits & 0xf];
+    for (int i = 0; i < 8 && id.size() < kIdentifierDigits; ++i, bits >>= 4) {
+      id += kDigits[bits & 0xf];
+    }
   }
   return id;
 }
@@ -92,18 +95,22 @@ std::string LanguageName(const std::string& code, const std::string& region) {
     const char* name;
   };
   static constexpr Language kLanguages[] = {
-      {"af", "Afrikaans"},  {"ar", "Arabic"},     {"eu", "Basque"},      {"be", "Belarusian"},
-      {"bg", "Bulgarian"},  {"ca", "Catalan"},    {"cs", "Czech"},       {"da", "Danish"},
-      {"nl", "Dutch"},      {"en", "English"},    {"et", "Estonian"},    {"fo", "Faroese"},
-      {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},      {"el", "Greek"},
-      {"he", "Hebrew"},     {"iw", "Hebrew"},     {"hu", "Hungarian"},   {"is", "Icelandic"},
-      {"id", "Indonesian"}, {"in", "Indonesian"}, {"it", "Italian"},     {"ja", "Japanese"},
-      {"ko", "Korean"},     {"lv", "Latvian"},    {"lt", "Lithuanian"},  {"no", "Norwegian"},
-      {"nb", "Norwegian"},  {"nn", "Norwegian"},  {"pl", "Polish"},      {"pt", "Portuguese"},
-      {"ro", "Romanian"},   {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"hr", "SerboCroatian"},
-      {"sr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
-      {"es", "Spanish"},    {"sv", "Swedish"},    {"th", "Thai"},        {"tr", "Turkish"},
-      {"uk", "Ukrainian"},  {"vi", "Vietnamese"},
+      {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},
+      {"be", "Belarusian"},    {"bg", "Bulgarian"},     {"ca", "Catalan"},
+      {"cs", "Czech"},         {"da", "Danish"},        {"nl", "Dutch"},
+      {"en", "English"},       {"et", "Estonian"},      {"fo", "Faroese"},
+      {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},
+      {"el", "Greek"},         {"he", "Hebrew"},        {"iw", "Hebrew"},
+      {"hu", "Hungarian"},     {"is", "Icelandic"},     {"id", "Indonesian"},
+      {"in", "Indonesian"},    {"it", "Italian"},       {"ja", "Japanese"},
+      {"ko", "Korean"},        {"lv", "Latvian"},       {"lt", "Lithuanian"},
+      {"no", "Norwegian"},     {"nb", "Norwegian"},     {"nn", "Norwegian"},
+      {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},
+      {"ru", "Russian"},       {"sh", "SerboCroatian"}, {"hr", "SerboCroatian"},
+      {"sr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"},
+      {"sl", "Slovenian"},     {"es", "Spanish"},       {"sv", "Swedish"},
+      {"th", "Thai"},          {"tr", "Turkish"},       {"uk", "Ukrainian"},
+      {"vi", "Vietnamese"},
   };
   if (code == "zh") {
     if (region == "cn" || region == "sg") return "ChineseSimplified";
@@ -236,9 +243,8 @@ LocalDateTime DesktopDevice::now() {
   std::time_t seconds = std::time(nullptr);
   std::tm local{};
   localtime_r(&seconds, &local);
-  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                       local.tm_hour,        local.tm_min,     local.tm_sec,
-                       local.tm_wday,        local.tm_yday + 1};
+  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                       local.tm_min,         local.tm_sec,     local.tm_wday, local.tm_yday + 1};
 }
 
 void DesktopDevice::SetScreenSize(int width, int height) {

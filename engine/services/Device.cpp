@@ -17,10 +17,14 @@ Device::~Device() = default;
 
 Device& Device::Current() {
   std::unique_ptr<Device>& device = CurrentDevice();
-  if (!device) device = std::make_unique<DesktopDevice>(DefaultDataDirectory(), Settings::Current());
+  if (!device) {
+    device = std::make_unique<DesktopDevice>(DefaultDataDirectory(), Settings::Current());
+  }
   return *device;
 }
 
-void Device::SetCurrent(std::unique_ptr<Device> device) { CurrentDevice() = std::move(device); }
+void Device::SetCurrent(std::unique_ptr<Device> device) {
+  CurrentDevice() = std::move(device);
+}
 
 }  // namespace engine

@@ -51,7 +51,9 @@ void HostBridge::Register(const std::string& className, const std::string& stati
   if (found->second.empty()) classes.erase(found);
 }
 
-void HostBridge::Clear() { Classes().clear(); }
+void HostBridge::Clear() {
+  Classes().clear();
+}
 
 std::shared_ptr<HostActivity> HostBridge::Find(const std::string& className,
                                                const std::string& staticField) {
@@ -64,8 +66,8 @@ std::shared_ptr<HostActivity> HostBridge::Find(const std::string& className,
 
 HostValue HostBridge::Call(const std::string& className, const std::string& staticField,
                            const std::string& method, const std::vector<HostValue>& args) {
-  const std::string call = "host call " + className + "." + staticField + "." + method +
-                           DescribeHostArguments(args);
+  const std::string call =
+      "host call " + className + "." + staticField + "." + method + DescribeHostArguments(args);
   Registry& classes = Classes();
   auto found = classes.find(className);
   if (found == classes.end()) throw HostCallError(call + ": no class " + className);

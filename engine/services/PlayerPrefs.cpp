@@ -16,9 +16,13 @@ PreferenceStore& WritableStore(const char* verb, const std::string& key) {
 
 }  // namespace
 
-void PlayerPrefs::SetStore(PreferenceStore* store) { currentStore = store; }
+void PlayerPrefs::SetStore(PreferenceStore* store) {
+  currentStore = store;
+}
 
-PreferenceStore* PlayerPrefs::store() { return currentStore; }
+PreferenceStore* PlayerPrefs::store() {
+  return currentStore;
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
   return currentStore != nullptr && currentStore->HasKey(key);
@@ -52,8 +56,12 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
   WritableStore("delete", key).DeleteKey(key);
 }
 
-void PlayerPrefs::DeleteAll() { WritableStore("delete", "every key").DeleteAll(); }
+void PlayerPrefs::DeleteAll() {
+  WritableStore("delete", "every key").DeleteAll();
+}
 
-bool PlayerPrefs::Save() { return currentStore == nullptr || currentStore->Commit(); }
+bool PlayerPrefs::Save() {
+  return currentStore == nullptr || currentStore->Commit();
+}
 
 }  // namespace engine

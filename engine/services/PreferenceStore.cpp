@@ -40,9 +40,9 @@ std::string Quoted(const std::string& key) {
   return "'" + (key.size() <= kShown ? key : key.substr(0, kShown) + "...") + "'";
 }
 
-// Runs `sql` and collects its rows as text. Returns the SQLite result code; on failure `error`
-// holds SQLite's message.
-int QueryText(sqlite3* db, const char* sql, Rows& rows, std::string& error) {
+// Runs `sql` and collects its rows as text. Returns the SQLite result code; the connection keeps
+// the error message.
+int QueryText(sqlite3* db, const char* sql, Rows& rows) {
   rows.clear();
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
@@ -59,7 +59,6 @@ int QueryText(sqlite3* db, const char* sql, Rows& rows, std::string& error) {
       row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
     }
   }
-  if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
   sqlite3_finalize(statement);
   return rc;
 }
@@ -92,7 +91,9 @@ PreferenceStore::PreferenceStore(std::string path, PreferenceStoreOptions option
   Open();
 }
 
-PreferenceStore::~PreferenceStore() { CloseDatabase(); }
+PreferenceStore::~PreferenceStore() {
+  CloseDatabase();
+}
 
 void PreferenceStore::Open() {
   if (path_.empty()) return;
@@ -137,19 +138,18 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) 
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
   Rows rows;
-  std::string error;
-  if (QueryText(db_, "PRAGMA journal_mode=WAL", rows, error) != SQLITE_OK) {
+  if (QueryText(db_, "PRAGMA journal_mode=WAL", rows) != SQLITE_OK) {
     return SqliteFailure("journal mode", problem);
   }
   if (rows.empty() || rows[0].empty() || rows[0][0] != "wal") {
     Log::Warning("preferences file " + path_ +
                  " cannot use a write-ahead log; commits are slower but still atomic");
   }
-  if (QueryText(db_, "PRAGMA synchronous=NORMAL", rows, error) != SQLITE_OK ||
+  if (QueryText(db_, "PRAGMA synchronous=NORMAL", rows) != SQLITE_OK ||
       QueryText(db_,
                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
                 "kind INTEGER NOT NULL, value) WITHOUT ROWID",
-                rows, error) != SQLITE_OK) {
+                rows) != SQLITE_OK) {
     return SqliteFailure("setup", problem);
   }
   if (!PrepareStatements()) return SqliteFailure("prepare", problem);
@@ -176,8 +176,7 @@ PreferenceStore::OpenResult PreferenceStore::ReadExistingFile(std::string& probl
 
 PreferenceStore::OpenResult PreferenceStore::CheckIntegrity(std::string& problem) {
   Rows rows;
-  std::string error;
-  if (QueryText(db_, "PRAGMA quick_check", rows, error) != SQLITE_OK) {
+  if (QueryText(db_, "PRAGMA quick_check", rows) != SQLITE_OK) {
     return SqliteFailure("integrity check", problem);
   }
   if (rows.size() != 1 || rows[0].empty() || rows[0][0] != "ok") {
@@ -189,10 +188,8 @@ PreferenceStore::OpenResult PreferenceStore::CheckIntegrity(std::string& problem
 
 PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, bool& hasTable) {
   Rows rows;
-  std::string error;
-  if (QueryText(db_,
-                "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'", rows,
-                error) != SQLITE_OK) {
+  if (QueryText(db_, "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'",
+                rows) != SQLITE_OK) {
     return SqliteFailure("schema", problem);
   }
   hasTable = false;
@@ -206,7 +203,7 @@ PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, b
   }
   if (!hasTable) return OpenResult::Ok;
 
-  if (QueryText(db_, "PRAGMA table_info(prefs)", rows, error) != SQLITE_OK) {
+  if (QueryText(db_, "PRAGMA table_info(prefs)", rows) != SQLITE_OK) {
     return SqliteFailure("schema", problem);
   }
   // Columns of table_info: cid, name, type, notnull, dflt_value, pk.
@@ -268,14 +265,14 @@ bool PreferenceStore::PrepareStatements() {
   };
   return prepare("BEGIN IMMEDIATE", &begin_) && prepare("COMMIT", &commit_) &&
          prepare("ROLLBACK", &rollback_) &&
-         prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)",
-                 &upsert_) &&
+         prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &upsert_) &&
          prepare("DELETE FROM prefs WHERE key = ?1", &delete_) &&
          prepare("DELETE FROM prefs", &deleteAll_);
 }
 
 void PreferenceStore::CloseDatabase() {
-  for (sqlite3_stmt** statement : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_}) {
+  for (sqlite3_stmt** statement :
+       {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -315,7 +312,9 @@ std::string PreferenceStore::MoveDamagedFileAside() {
   return aside;
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const { return values_.contains(key); }
+bool PreferenceStore::HasKey(const std::string& key) const {
+  return values_.contains(key);
+}
 
 int PreferenceStore::GetInt(const std::string& key, int def) const {
   auto it = values_.find(key);

@@ -57,7 +57,8 @@ class PreferenceStore {
 
   // Writes every change since the last commit in one transaction. With nothing to write it
   // returns true without touching the file. On failure it logs, rolls back, keeps the changes
-  // pending for the next commit and returns false.
+  // pending for the next commit and returns false. A store that is not persistent() just drops
+  // its pending changes.
   bool Commit();
   bool HasPendingChanges() const { return !pending_.empty(); }
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -133,7 +133,9 @@ Settings& Settings::operator=(const Settings& other) {
   return *this;
 }
 
-Settings::Settings(Settings&& other) noexcept : Settings() { *this = std::move(other); }
+Settings::Settings(Settings&& other) noexcept : Settings() {
+  *this = std::move(other);
+}
 
 Settings& Settings::operator=(Settings&& other) noexcept {
   std::swap(root_, other.root_);
@@ -169,7 +171,9 @@ Settings& Settings::Current() {
   return current;
 }
 
-void Settings::SetCurrent(Settings settings) { Current() = std::move(settings); }
+void Settings::SetCurrent(Settings settings) {
+  Current() = std::move(settings);
+}
 
 std::string Settings::EnvironmentVariable(const std::string& key) {
   std::string name = "TAXI_";
@@ -189,7 +193,9 @@ const json* Settings::Find(const std::string& key) const {
   return node;
 }
 
-bool Settings::Has(const std::string& key) const { return Find(key) != nullptr; }
+bool Settings::Has(const std::string& key) const {
+  return Find(key) != nullptr;
+}
 
 std::string Settings::GetString(const std::string& key, std::string def) const {
   const json* value = Find(key);
@@ -231,11 +237,21 @@ void Settings::SetValue(const std::string& key, json value) {
   *node = std::move(value);
 }
 
-void Settings::Set(const std::string& key, const std::string& value) { SetValue(key, value); }
-void Settings::Set(const std::string& key, const char* value) { SetValue(key, value); }
-void Settings::Set(const std::string& key, int value) { SetValue(key, value); }
-void Settings::Set(const std::string& key, double value) { SetValue(key, value); }
-void Settings::Set(const std::string& key, bool value) { SetValue(key, value); }
+void Settings::Set(const std::string& key, const std::string& value) {
+  SetValue(key, value);
+}
+void Settings::Set(const std::string& key, const char* value) {
+  SetValue(key, value);
+}
+void Settings::Set(const std::string& key, int value) {
+  SetValue(key, value);
+}
+void Settings::Set(const std::string& key, double value) {
+  SetValue(key, value);
+}
+void Settings::Set(const std::string& key, bool value) {
+  SetValue(key, value);
+}
 
 bool Settings::IsSecret(const std::string& key) const {
   std::size_t dot = key.rfind('.');

@@ -1,7 +1,6 @@
-#include "engine/services/DataPaths.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/services/DataPaths.h"
 #include "tests/engine/services/ScopedEnvironment.h"
 
 namespace engine {

@@ -1,5 +1,3 @@
-#include "engine/services/DesktopDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <regex>
 
 #include "engine/core/LogCapture.h"
+#include "engine/services/DesktopDevice.h"
 #include "tests/engine/services/ScopedEnvironment.h"
 #include "tests/engine/services/TempDirectory.h"
 
@@ -51,18 +50,12 @@ TEST_F(DesktopDeviceTest, OpensOnlyWebAndMailLinks) {
     bool opened;
   };
   const Case cases[] = {
-      {"https://example.com/taxi?x=1", true},
-      {"HTTP://example.com/", true},
-      {"mailto:support@example.com", true},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"https://example.com/\nrm -rf /", false},
-      {"https://example.com/\x7f", false},
-      {"https://", false},
-      {"https:///etc/passwd", false},
-      {"mailto:", false},
-      {"-https://example.com/", false},
-      {"", false},
+      {"https://example.com/taxi?x=1", true}, {"HTTP://example.com/", true},
+      {"mailto:support@example.com", true},   {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},         {"https://example.com/\nrm -rf /", false},
+      {"https://example.com/\x7f", false},    {"https://", false},
+      {"https:///etc/passwd", false},         {"mailto:", false},
+      {"-https://example.com/", false},       {"", false},
   };
   DesktopDevice device(dir.path(), settings);
   std::vector<std::string> accepted;

@@ -1,5 +1,3 @@
-#include "engine/services/HostBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/services/DesktopHostActivity.h"
+#include "engine/services/HostBridge.h"
 
 namespace engine {
 namespace {

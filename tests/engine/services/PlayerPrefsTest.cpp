@@ -1,9 +1,8 @@
-#include "engine/services/PlayerPrefs.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "engine/services/PlayerPrefs.h"
 #include "tests/engine/services/TempDirectory.h"
 
 namespace engine {
@@ -49,8 +48,9 @@ TEST_F(PlayerPrefsTest, ReachesTheStoreAndSavesIt) {
     EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
     EXPECT_TRUE(PlayerPrefs::Save());
     EXPECT_FALSE(store.HasPendingChanges());
-    EXPECT_THROW(PlayerPrefs::SetString("name", std::string(PreferenceStore::kMaxStringBytes + 1, 'x')),
-                 PreferenceError);
+    EXPECT_THROW(
+        PlayerPrefs::SetString("name", std::string(PreferenceStore::kMaxStringBytes + 1, 'x')),
+        PreferenceError);
     PlayerPrefs::SetStore(nullptr);
   }
   PreferenceStore reopened(path);

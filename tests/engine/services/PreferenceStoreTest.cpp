@@ -1,5 +1,3 @@
-#include "engine/services/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -17,6 +15,7 @@
 #include <regex>
 
 #include "engine/core/LogCapture.h"
+#include "engine/services/PreferenceStore.h"
 #include "tests/engine/services/TempDirectory.h"
 
 namespace engine {
@@ -70,7 +69,9 @@ class Observer {
   sqlite3* db_ = nullptr;
 };
 
-void ExecOnFile(const std::string& path, const char* sql) { Observer(path).Exec(sql); }
+void ExecOnFile(const std::string& path, const char* sql) {
+  Observer(path).Exec(sql);
+}
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t offset) {
   std::uint32_t value = 0;

@@ -1,9 +1,8 @@
-#include "engine/services/Settings.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "engine/services/Settings.h"
 #include "tests/engine/services/ScopedEnvironment.h"
 #include "tests/engine/services/TempDirectory.h"
 
@@ -48,9 +47,9 @@ TEST_F(SettingsTest, UserFileOverridesDefaultsAndEnvironmentOverridesBoth) {
   };
   for (const Case& c : cases) EXPECT_EQ(settings.Describe(c.key), c.described);
   EXPECT_FALSE(settings.Has("not.in.the.files"));
-  EXPECT_EQ(settings.Keys(), (std::vector<std::string>{"app.name", "app.version",
-                                                        "scoreServer.baseUrl", "window.height",
-                                                        "window.width"}));
+  EXPECT_EQ(settings.Keys(),
+            (std::vector<std::string>{"app.name", "app.version", "scoreServer.baseUrl",
+                                      "window.height", "window.width"}));
 }
 
 TEST_F(SettingsTest, EnvironmentValuesBecomeNumbersOrBoolsUnlessTheKeyHoldsText) {
@@ -171,15 +170,17 @@ TEST_F(SettingsTest, SecretsAreRecognisedAndNeverDescribed) {
     bool secret;
   };
   const Case cases[] = {
-      {"mail.password", true},     {"scoreServer.apiKey", true}, {"ads.AuthToken", true},
-      {"ads.clientSecret", true},  {"ads.Credentials", true},    {"billing.merchant", true},
-      {"mail.user", true},         {"mail.smtpUrl", false},      {"scoreServer.baseUrl", false},
+      {"mail.password", true},    {"scoreServer.apiKey", true}, {"ads.AuthToken", true},
+      {"ads.clientSecret", true}, {"ads.Credentials", true},    {"billing.merchant", true},
+      {"mail.user", true},        {"mail.smtpUrl", false},      {"scoreServer.baseUrl", false},
       {"password.hint", false},  // only the last segment counts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(settings.IsSecret(c.key), c.secret);
-    if (c.secret) EXPECT_EQ(settings.Describe(c.key), std::string(c.key) + " = <hidden>");
+    if (c.secret) {
+      EXPECT_EQ(settings.Describe(c.key), std::string(c.key) + " = <hidden>");
+    }
   }
   EXPECT_EQ(settings.GetString("mail.password"), "from-env");
 
@@ -188,8 +189,8 @@ TEST_F(SettingsTest, SecretsAreRecognisedAndNeverDescribed) {
     everything += settings.Describe(key) + "\n";
   }
   for (const std::string& key : settings.Keys()) everything += settings.Describe(key) + "\n";
-  for (const char* secret : {"hunter2", "from-env", "k-123", "t-456", "s-789", "c-000", "m-111",
-                             "ada"}) {
+  for (const char* secret :
+       {"hunter2", "from-env", "k-123", "t-456", "s-789", "c-000", "m-111", "ada"}) {
     EXPECT_EQ(everything.find(secret), std::string::npos) << secret << " shown in\n" << everything;
   }
   EXPECT_NE(everything.find("smtp://mail"), std::string::npos);
@@ -207,9 +208,9 @@ TEST_F(SettingsTest, TheShippedDefaultsLoad) {
   EXPECT_EQ(settings.GetInt("window.width"), 1280);
   EXPECT_EQ(settings.GetInt("window.height"), 720);
   EXPECT_EQ(settings.GetString("device.urlOpener"), "xdg-open");
-  for (const char* key : {"app.version", "device.reachability", "scoreServer.baseUrl",
-                          "adServer.baseUrl", "promotionServer.baseUrl", "mail.smtpUrl",
-                          "mail.user", "mail.password"}) {
+  for (const char* key :
+       {"app.version", "device.reachability", "scoreServer.baseUrl", "adServer.baseUrl",
+        "promotionServer.baseUrl", "mail.smtpUrl", "mail.user", "mail.password"}) {
     EXPECT_TRUE(settings.Has(key)) << key;
   }
   EXPECT_TRUE(settings.IsSecret("mail.password"));
