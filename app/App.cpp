@@ -19,6 +19,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/services/DataPaths.h"
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
@@ -49,6 +51,16 @@ struct Options {
 int Fail(const std::string& message) {
   std::cerr << "taxi: " << message << '\n';
   return kBadInput;
+}
+
+// The project's named layers ("layers": {"CAR": 8}) for layer masks in queries.
+void ApplyLayerNames(const engine::Settings& settings) {
+  const std::string prefix = "layers.";
+  for (const std::string& key : settings.Keys()) {
+    if (key.rfind(prefix, 0) == 0) {
+      engine::LayerMask::SetLayerName(settings.GetInt(key), key.substr(prefix.size()));
+    }
+  }
 }
 
 }  // namespace
@@ -91,6 +103,7 @@ int RunApp(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
+  ApplyLayerNames(engine::Settings::Current());
   std::optional<InputScript> script;
   try {
     if (!o.script.empty()) script = InputScript::Load(o.script, ScriptActions());
@@ -117,12 +130,14 @@ int RunApp(int argc, char** argv) {
   {
     // The engine systems outlive the world, whose objects leave them as it shuts down.
     engine::InputSystem input;
+    engine::PhysicsWorld physics;
     engine::PreferenceCommitter committer(store);
     engine::AudioSystem audio(o.headless);
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
     if (script) world.AddSubsystem(*script);
+    world.AddSubsystem(physics);
     world.AddSubsystem(committer);
     world.AddSubsystem(audio);
 

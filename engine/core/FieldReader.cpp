@@ -296,8 +296,9 @@ void FieldReader::Read(std::string_view name, const nlohmann::json& value, Field
           deferred_.push_back([site, component, v, fieldName] {
             GameObject* object = site.ObjectAt(fieldName, v);
             if (!component.set(object)) {
-              site.Fail(fieldName,
-                        "'" + object->path() + "' has no " + std::string(component.typeName));
+              std::string message = "'";  // appended piecewise: GCC 12 misreads "'" + path
+              message.append(object->path()).append("' has no ").append(component.typeName);
+              site.Fail(fieldName, message);
             }
           });
         } else if constexpr (std::is_same_v<T, AssetRef>) {

@@ -1,0 +1,19 @@
+#include "engine/physics/CastFilter.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+Collider* CastFilter::Accept(const btCollisionObject* object, int childIndex) const {
+  if (object == ignore) return nullptr;
+  Collider* collider = PhysicsWorld::ColliderOf(object, childIndex);
+  if (!collider) return nullptr;
+  if (collider->isTrigger && !hitTriggers) return nullptr;
+  int layer = collider->gameObject().layer();
+  if (layer < 0 || layer > 31 || (layerMask & (1 << layer)) == 0) return nullptr;
+  return collider;
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/physics/Collision.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Transform* Collision::transform() const {
+  return gameObject ? &gameObject->transform() : nullptr;
+}
+
+}  // namespace engine
