@@ -9,6 +9,8 @@
 
 #include "app/InputScript.h"
 #include "app/ScriptActions.h"
+#include "app/UiActions.h"
+#include "app/UiInputBridge.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -21,6 +23,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/services/DataPaths.h"
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
@@ -46,6 +50,10 @@ struct Options {
   std::string settings;
   std::string script;
   std::string dumpState;
+  std::string screenshot;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
 };
 
 int Fail(const std::string& message) {
@@ -82,6 +90,10 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--settings", o.settings, "settings file laid over assets/settings.json");
   cli.add_option("--script", o.script, "timed input actions, one a line");
   cli.add_option("--dump-state", o.dumpState, "write the game state as JSON at exit");
+  cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame");
+  cli.add_option("--width", o.width, "window width in pixels")->check(CLI::PositiveNumber);
+  cli.add_option("--height", o.height, "window height in pixels")->check(CLI::PositiveNumber);
+  cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -89,6 +101,12 @@ int RunApp(int argc, char** argv) {
     return status == 0 ? 0 : kBadInput;
   }
 
+  if (!o.screenshot.empty() && o.headless) {
+    return Fail("--screenshot needs a window: leave out --headless");
+  }
+  if (!o.screenshot.empty() && o.frames < 0 && o.seconds < 0) {
+    return Fail("--screenshot needs --frames or --seconds to know the last frame");
+  }
   engine::Random::InitState(o.seed);
   engine::Time::Reset();
 
@@ -106,7 +124,9 @@ int RunApp(int argc, char** argv) {
   ApplyLayerNames(engine::Settings::Current());
   std::optional<InputScript> script;
   try {
-    if (!o.script.empty()) script = InputScript::Load(o.script, ScriptActions());
+    auto actions = ScriptActions();
+    AddUiActions(actions);
+    if (!o.script.empty()) script = InputScript::Load(o.script, actions);
     engine::SceneLoader::Read(kFirstScene);
     if (!o.scene.empty()) engine::SceneLoader::Read(o.scene);
   } catch (const std::exception& e) {
@@ -129,7 +149,20 @@ int RunApp(int argc, char** argv) {
   int status = 0;
   {
     // The engine systems outlive the world, whose objects leave them as it shuts down.
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (!o.headless) {
+      window = engine::Window::Open({"Taxi", o.width, o.height, o.fullscreen, true});
+      if (window) {
+        renderer = std::make_unique<engine::Renderer>(*window);
+      } else if (!o.screenshot.empty()) {
+        return Fail("cannot open a window for the screenshot");
+      } else {
+        engine::Log::Warning("no display: running headless");
+      }
+    }
     engine::InputSystem input;
+    UiInputBridge uiInput(window.get());
     engine::PhysicsWorld physics;
     engine::PreferenceCommitter committer(store);
     engine::AudioSystem audio(o.headless);
@@ -137,11 +170,14 @@ int RunApp(int argc, char** argv) {
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
     if (script) world.AddSubsystem(*script);
+    world.AddSubsystem(uiInput);
     world.AddSubsystem(physics);
     world.AddSubsystem(committer);
     world.AddSubsystem(audio);
+    if (renderer) world.AddSubsystem(*renderer);
 
     const bool fixedStep = o.dt > 0 || o.headless;
+    const bool sleepBetweenFrames = !fixedStep && !renderer;  // a window waits for vsync
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
     int frameLimit = o.frames;
     if (o.seconds >= 0) frameLimit = static_cast<int>(std::ceil(o.seconds / dt - 1e-4f));
@@ -153,10 +189,15 @@ int RunApp(int argc, char** argv) {
            ++frame) {
         float frameTime = dt;
         if (!fixedStep) {
-          std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+          if (sleepBetweenFrames) {
+            std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+          }
           auto now = std::chrono::steady_clock::now();
           frameTime = std::chrono::duration<float>(now - last).count();
           last = now;
+        }
+        if (renderer && !o.screenshot.empty() && frame == frameLimit - 1) {
+          renderer->RequestScreenshot(o.screenshot);
         }
         world.Frame(frameTime);
       }
@@ -166,6 +207,7 @@ int RunApp(int argc, char** argv) {
       status = Fail(e.what());
     }
     world.RemoveSubsystem(committer);
+    if (renderer) world.RemoveSubsystem(*renderer);
   }
   // What the objects saved while shutting down; a failed frame commits nothing.
   if (status == 0) store.Commit();

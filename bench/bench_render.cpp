@@ -1,0 +1,151 @@
+// Frames per second of a city-sized scene at 1280 x 720: 100 static blocks of about 600
+// triangles each in four materials, 20 moving cars and 60 UI widgets. Run it under
+// xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software renderer is the reference).
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kBlocks = 100;
+constexpr int kCars = 20;
+constexpr int kSprites = 40;
+constexpr int kLabels = 20;
+constexpr int kFaceDivisions = 7;  // 6 faces x 7 x 7 cells x 2 = 588 triangles a block
+
+// A unit box whose faces are grids, standing in for a modelled building.
+std::shared_ptr<Mesh> Building() {
+  std::shared_ptr<Mesh> box = Mesh::Box({1, 1, 1});
+  std::vector<Vector3> vertices, normals;
+  std::vector<uint32_t> triangles;
+  const int n = kFaceDivisions;
+  for (int face = 0; face < 6; ++face) {
+    const Vector3* corner = &box->vertices()[face * 4];  // BL, TL, TR, BR
+    Vector3 u = (corner[3] - corner[0]) / static_cast<float>(n);
+    Vector3 v = (corner[1] - corner[0]) / static_cast<float>(n);
+    auto base = static_cast<uint32_t>(vertices.size());
+    for (int j = 0; j <= n; ++j) {
+      for (int i = 0; i <= n; ++i) {
+        vertices.push_back(corner[0] + u * static_cast<float>(i) + v * static_cast<float>(j));
+        normals.push_back(box->normals()[face * 4]);
+      }
+    }
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        uint32_t bl = base + j * (n + 1) + i, tl = bl + n + 1;
+        triangles.insert(triangles.end(), {bl, tl, tl + 1, bl, tl + 1, bl + 1});
+      }
+    }
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(vertices);
+  mesh->SetNormals(normals);
+  mesh->SetTriangles(triangles);
+  return mesh;
+}
+
+void BuildCity(World& world) {
+  GameObject* cam = world.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({0, 60, -90});
+  cam->transform().LookAt(Vector3{0, 0, 20});
+  cam->AddComponent<Camera>()->farClipPlane = 500;
+  GameObject* sun = world.CreateObject("Sun");
+  sun->transform().SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+
+  std::shared_ptr<Mesh> building = Building();
+  std::shared_ptr<Material> materials[4];
+  const Color tints[4] = {
+      {0.8f, 0.8f, 0.75f}, {0.6f, 0.65f, 0.7f}, {0.75f, 0.5f, 0.4f}, {0.5f, 0.55f, 0.5f}};
+  for (int m = 0; m < 4; ++m) {
+    materials[m] = std::make_shared<Material>("Diffuse");
+    materials[m]->color = tints[m];
+  }
+  for (int i = 0; i < kBlocks; ++i) {
+    GameObject* block = world.CreateObject("Block " + std::to_string(i));
+    float height = 4.0f + static_cast<float>((i * 37) % 23);
+    block->transform().SetPosition({(i % 10 - 4.5f) * 14, height / 2, (i / 10 - 4.5f) * 14 + 40});
+    block->transform().SetLocalScale({9, height, 9});
+    block->AddComponent<MeshFilter>()->mesh = building;
+    auto* renderer = block->AddComponent<MeshRenderer>();
+    renderer->isStatic = true;
+    renderer->SetSharedMaterial(materials[i % 4]);
+  }
+  auto paint = std::make_shared<Material>("Diffuse");
+  paint->color = Color::yellow();
+  std::shared_ptr<Mesh> car = Mesh::Box({2, 1.4f, 4.5f});
+  for (int i = 0; i < kCars; ++i) {
+    GameObject* go = world.CreateObject("Car " + std::to_string(i));
+    go->transform().SetPosition({(i % 5 - 2) * 14 + 7.0f, 0.7f, (i / 5) * 14.0f});
+    go->AddComponent<MeshFilter>()->mesh = car;
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(paint);
+  }
+
+  GameObject* ui = world.CreateObject("UI Root");
+  ui->AddComponent<UIRoot>();
+  for (int i = 0; i < kSprites; ++i) {
+    GameObject* go = world.CreateObject("Sprite " + std::to_string(i), &ui->transform());
+    go->transform().SetLocalPosition({-600 + (i % 10) * 130.0f, -330 + (i / 10) * 60.0f, 0});
+    auto* sprite = go->AddComponent<UISprite>();
+    sprite->SetSpriteName(i % 2 ? "button" : "bar");
+    sprite->width = 120;
+    sprite->height = 40;
+    sprite->SetFillAmount(0.5f + 0.05f * (i % 10));
+  }
+  for (int i = 0; i < kLabels; ++i) {
+    GameObject* go = world.CreateObject("Label " + std::to_string(i), &ui->transform());
+    go->transform().SetLocalPosition({-560 + (i % 5) * 280.0f, 320 - (i / 5) * 40.0f, 0});
+    go->AddComponent<UILabel>()->SetText("Fare $" + std::to_string(i * 5));
+  }
+}
+
+void BM_CityFrame(benchmark::State& state) {
+  Log::SetQuiet(true);
+  std::unique_ptr<Window> window = Window::Open({"bench", 1280, 720, false, false});
+  Log::SetQuiet(false);
+  if (!window) {
+    state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x720x24\"");
+    return;
+  }
+  {
+    World world;
+    Renderer renderer(*window);
+    world.AddSubsystem(renderer);
+    BuildCity(world);
+    world.Frame(1 / 60.0f);  // the static batches are built in the first frame
+    for (auto _ : state) world.Frame(1 / 60.0f);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["triangles"] = renderer.stats().triangles;
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    sched_getaffinity(0, sizeof usable, &usable);
+    state.counters["cores"] = CPU_COUNT(&usable);  // the ones this process may run on
+    world.RemoveSubsystem(renderer);
+  }
+}
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

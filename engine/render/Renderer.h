@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Subsystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/StaticBatcher.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class Shader;
+class Texture2D;
+class UIDrawList;
+class Window;
+
+struct RendererSettings {
+  Color ambient = {0.42f, 0.44f, 0.5f, 1};  // light every surface gets, linear RGB
+  Color emptyScreen = Color::black();       // clear colour when no camera is live
+};
+
+// What the last frame cost.
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int staticBatches = 0;
+};
+
+// Draws the world through every live camera, then the UI roots, then the immediate-mode GUI,
+// and shows the frame. It exists only with a window: headless runs have no renderer, and the
+// components it draws keep working without it.
+class Renderer : public Subsystem {
+ public:
+  explicit Renderer(Window& window, RendererSettings settings = {});
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void Render() override;
+  void BeginGUI() override;
+  void EndGUI() override;
+  void PresentFrame() override;
+
+  // Writes the next finished frame to a PNG file.
+  void RequestScreenshot(std::string path);
+  // Keeps a copy of the next finished frame in capturedImage().
+  void RequestCapture() { captureRequested_ = true; }
+  const Image& capturedImage() const { return captured_; }
+
+  const RenderStats& stats() const { return stats_; }
+  Window& window() const { return window_; }
+  // The renderer of the running game; null headless.
+  static Renderer* current();
+
+ private:
+  struct Program;
+  struct MeshBuffers;
+  struct TextureName;
+  struct OffscreenTarget;
+
+  void DrawCamera(Camera& camera);
+  void DrawMesh(Mesh& mesh, const Material& material, const Matrix4x4& model);
+  void DrawUI(const UIDrawList& list);
+  void DrawImageEffect(const Material& material, unsigned sourceTexture);
+  Program& UseMaterial(const Material& material, unsigned mainTextureOverride = 0);
+  Program& ProgramFor(Shader& shader);
+  MeshBuffers& Upload(Mesh& mesh);
+  unsigned TextureFor(Texture2D& texture);
+  void ReadBackBuffer(Image& into);
+
+  Window& window_;
+  RendererSettings settings_;
+  RenderStats stats_;
+  StaticBatcher batcher_;
+  Matrix4x4 viewProjection_;
+  Vector3 cameraPosition_;
+  Vector3 lightDirection_;
+  Color lightColor_;
+  std::unique_ptr<Mesh> uiMesh_;
+  std::shared_ptr<Mesh> effectQuad_;
+  std::unique_ptr<Material> uiMaterial_;
+  std::unique_ptr<OffscreenTarget> offscreen_;
+  std::vector<float> scratch_;
+  std::string screenshotPath_;
+  bool captureRequested_ = false;
+  Image captured_;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+
+// The size of the drawable area in pixels. The renderer writes it from the window every frame;
+// headless runs keep the defaults, so UI layout and screen-space maths behave the same.
+struct Screen {
+  static inline int width = 1280;  // px
+  static inline int height = 720;  // px
+  static inline bool fullScreen = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/render/Shader.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in vec4 a_Color;
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+uniform mat3 u_NormalMatrix;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_Uv;
+out vec4 v_Color;
+void main() {
+  vec4 world = u_Model * vec4(a_Position, 1.0);
+  v_WorldPos = world.xyz;
+  v_Normal = u_NormalMatrix * a_Normal;
+  v_Uv = a_Uv;
+  v_Color = a_Color;
+  gl_Position = u_ViewProj * world;
+}
+)";
+
+// Flat look: one light and an ambient term; meshes without normals take the face normal from
+// the screen-space slope of the position.
+constexpr const char* kDiffuseFragment = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+uniform int u_HasNormals;
+out vec4 fragColor;
+void main() {
+  vec3 n = u_HasNormals != 0 ? normalize(v_Normal)
+                             : normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
+  if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
+  vec3 light = u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
+  vec4 albedo = texture(_MainTex, v_Uv) * _Color * v_Color;
+  fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(_MainTex, v_Uv) * _Color * v_Color;
+}
+)";
+
+constexpr const char* kGrayscaleFragment = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform float _Amount;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(_MainTex, v_Uv);
+  float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+  fragColor = vec4(mix(c.rgb, vec3(grey), _Amount), 1.0);
+}
+)";
+
+std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Registry() {
+  static std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders = [] {
+    std::map<std::string, std::shared_ptr<Shader>, std::less<>> built;
+    for (auto [name, fragment] :
+         {std::pair{"Diffuse", kDiffuseFragment}, std::pair{"Unlit", kUnlitFragment},
+          std::pair{"ImageEffect/Grayscale", kGrayscaleFragment}}) {
+      built[name] = std::make_shared<Shader>(name, kMeshVertex, fragment);
+    }
+    return built;
+  }();
+  return shaders;
+}
+
+}  // namespace
+
+std::shared_ptr<Shader> Shader::Find(std::string_view name) {
+  auto& shaders = Registry();
+  if (auto it = shaders.find(name); it != shaders.end()) return it->second;
+  Log::Error("missing shader '" + std::string(name) + "'");
+  return nullptr;
+}
+
+void Shader::Register(std::shared_ptr<Shader> shader) {
+  std::string name = shader->name();
+  Registry()[name] = std::move(shader);
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/ui/UIRoot.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflector.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIDrawList.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UIPointer.h"
+#include "engine/ui/UIWidget.h"
+
+namespace engine {
+
+TAXI_REGISTER_COMPONENT(UIRoot);
+
+namespace {
+
+std::vector<UIRoot*>& LiveRoots() {
+  static std::vector<UIRoot*> roots;
+  return roots;
+}
+
+}  // namespace
+
+float UIRoot::pixelsPerUnit() const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  return std::min(Screen::width / referenceResolution.x, Screen::height / referenceResolution.y);
+}
+
+Matrix4x4 UIRoot::LocalToScreen(const Transform& t) const {
+  float scale = pixelsPerUnit();
+  Matrix4x4 toScreen = Matrix4x4::Translate({Screen::width / 2.0f, Screen::height / 2.0f, 0}) *
+                       Matrix4x4::Scale({scale, -scale, 1});
+  return toScreen * transform().worldToLocalMatrix() * t.localToWorldMatrix();
+}
+
+Vector2 UIRoot::ScreenToUI(Vector2 screen) const {
+  float scale = pixelsPerUnit();
+  return {(screen.x - Screen::width / 2.0f) / scale, (Screen::height / 2.0f - screen.y) / scale};
+}
+
+void UIRoot::BuildDrawList(UIDrawList& list) {
+  std::vector<UIWidget*> widgets = gameObject().GetComponentsInChildren<UIWidget>();
+  widgets.erase(std::remove_if(widgets.begin(), widgets.end(),
+                               [](const UIWidget* w) { return !w->enabled(); }),
+                widgets.end());
+  // Hierarchy order breaks ties, so later siblings draw over earlier ones.
+  std::stable_sort(widgets.begin(), widgets.end(),
+                   [](const UIWidget* a, const UIWidget* b) { return a->depth < b->depth; });
+  float scale = pixelsPerUnit();
+  for (UIWidget* widget : widgets) widget->Fill(list, LocalToScreen(widget->transform()), scale);
+}
+
+UIButton* UIRoot::ButtonAt(Vector2 screen) {
+  UIButton* best = nullptr;
+  for (UIButton* button : gameObject().GetComponentsInChildren<UIButton>()) {
+    if (!button->enabled() || !button->hitAreaEnabled()) continue;
+    Matrix4x4 toLocal = LocalToScreen(button->transform()).inverse();
+    Vector3 local = toLocal.MultiplyPoint3x4(Vector3(screen));
+    Rect area = button->hitRect();
+    if (!area.Contains(Vector2(local))) continue;
+    if (!best || button->depth() >= best->depth()) best = button;
+  }
+  return best;
+}
+
+const std::vector<UIRoot*>& UIRoot::all() {
+  return LiveRoots();
+}
+
+void UIRoot::Reflect(Reflector& r) {
+  r.Field("referenceResolution", referenceResolution);
+}
+
+void UIRoot::Update() {
+  const UIPointer& pointer = UIPointer::current();
+  if (pointer.pressedThisFrame) {
+    pressed_ = ButtonAt(pointer.position);
+    if (pressed_) pressed_->Press();
+    // A press selects the text field it lands on and takes the selection from any other.
+    UIInput* field = pressed_ ? pressed_->gameObject().GetComponent<UIInput>() : nullptr;
+    if (field) {
+      field->Select();
+    } else if (UIInput* selected = UIInput::selection()) {
+      selected->Deselect();
+    }
+  }
+  if (pointer.releasedThisFrame && pressed_) {
+    // The pressed button may have been switched off or destroyed by its own handler.
+    std::vector<UIButton*> live = gameObject().GetComponentsInChildren<UIButton>();
+    UIButton* button = pressed_;
+    pressed_ = nullptr;
+    if (std::find(live.begin(), live.end(), button) == live.end()) return;
+    button->Release();
+    if (ButtonAt(pointer.position) == button) button->Click();
+  }
+}
+
+void UIRoot::OnEnable() {
+  Forget();
+  LiveRoots().push_back(this);
+}
+
+void UIRoot::OnDisable() {
+  pressed_ = nullptr;
+  Forget();
+}
+
+void UIRoot::OnDestroy() {
+  Forget();
+}
+
+void UIRoot::Forget() {
+  auto& roots = LiveRoots();
+  roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+}
+
+}  // namespace engine

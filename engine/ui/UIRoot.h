@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector2.h"
+
+namespace engine {
+
+class Transform;
+class UIButton;
+class UIDrawList;
+
+// The top of a UI tree. Its children are laid out in UI units of the reference resolution,
+// origin at the screen's centre, y up; the whole layout is scaled to fit the window. It also
+// routes the pointer to the buttons below it.
+class UIRoot : public Behaviour {
+  TAXI_COMPONENT(UIRoot)
+
+ public:
+  Vector2 referenceResolution = {1280, 720};  // UI units
+
+  // Screen px per UI unit.
+  float pixelsPerUnit() const;
+  // Maps the local units of `t` (a transform below the root) to screen px, y down.
+  Matrix4x4 LocalToScreen(const Transform& t) const;
+  // Screen px (y down) to the root's UI units (y up).
+  Vector2 ScreenToUI(Vector2 screen) const;
+
+  // The widgets below the root, live ones only, in drawing order.
+  void BuildDrawList(UIDrawList& list);
+  // The topmost live button with an enabled hit area under a screen point; null if none.
+  UIButton* ButtonAt(Vector2 screen);
+
+  // Live roots in the order they went live.
+  static const std::vector<UIRoot*>& all();
+
+  void Reflect(Reflector& r) override;
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void Forget();
+
+  UIButton* pressed_ = nullptr;
+};
+
+}  // namespace engine

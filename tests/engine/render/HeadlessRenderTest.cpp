@@ -1,0 +1,113 @@
+// The render components without a window: what headless runs and game code rely on.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatcher.h"
+
+namespace engine {
+namespace {
+
+TEST(MeshTest, SameSizeUpdatesReuseTheStorage) {
+  auto mesh = Mesh::Quad({1, 1});
+  mesh->MarkDynamic();
+  const Vector3* before = mesh->vertices().data();
+  unsigned version = mesh->version();
+  mesh->SetVertices({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});
+  EXPECT_EQ(mesh->vertices().data(), before);
+  EXPECT_GT(mesh->version(), version);
+  mesh->RecalculateBounds();
+  EXPECT_EQ(mesh->bounds().center, Vector3(1, 1, 0));
+  EXPECT_EQ(mesh->bounds().size(), Vector3(2, 2, 0));
+}
+
+TEST(MeshTest, BoxFacesWindClockwiseSoRecalculatedNormalsPointOut) {
+  auto box = Mesh::Box({2, 2, 2});
+  std::vector<Vector3> faceNormals = box->normals();
+  box->RecalculateNormals();
+  ASSERT_EQ(box->normals().size(), faceNormals.size());
+  for (size_t i = 0; i < faceNormals.size(); ++i) {
+    EXPECT_GT(Vector3::Dot(box->normals()[i], box->vertices()[i]), 0) << "vertex " << i;
+    EXPECT_GT(Vector3::Dot(faceNormals[i], box->vertices()[i]), 0) << "vertex " << i;
+  }
+  EXPECT_EQ(box->triangleCount(), 12);
+}
+
+TEST(CameraTest, MainIsTheLiveCameraTaggedMainCamera) {
+  World world;
+  GameObject* other = world.CreateObject("Mirror");
+  other->AddComponent<Camera>();
+  GameObject* go = world.CreateObject("Main Camera");
+  go->SetTag("MainCamera");
+  auto* camera = go->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), camera);
+  camera->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  camera->SetEnabled(true);
+  go->transform().SetPosition({0, 0, -10});
+  Vector3 centre = camera->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(centre.x, 640, 0.01f);
+  EXPECT_NEAR(centre.y, 360, 0.01f);
+  EXPECT_NEAR(centre.z, 10, 1e-4f);
+}
+
+TEST(StaticBatcherTest, StaticRenderersMergeByMaterialInWorldSpace) {
+  World world;
+  auto grey = std::make_shared<Material>();
+  auto red = std::make_shared<Material>();
+  auto add = [&](Vector3 at, const std::shared_ptr<Material>& material, bool isStatic) {
+    GameObject* go = world.CreateObject("Block");
+    go->transform().SetPosition(at);
+    go->AddComponent<MeshFilter>()->mesh = Mesh::Box({1, 1, 1});
+    auto* renderer = go->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(material);
+    renderer->isStatic = isStatic;
+    return renderer;
+  };
+  add({10, 0, 0}, grey, true);
+  add({20, 0, 0}, grey, true);
+  MeshRenderer* redBlock = add({0, 0, 0}, red, true);
+  MeshRenderer* car = add({0, 0, 5}, grey, false);
+  StaticBatcher batcher;
+  batcher.Update();
+
+  ASSERT_EQ(batcher.batches().size(), 2u);
+  EXPECT_FALSE(batcher.Covers(car));
+  EXPECT_TRUE(batcher.Covers(redBlock));
+  for (const StaticBatcher::Batch& batch : batcher.batches()) {
+    int sources = batch.material == grey ? 2 : 1;
+    EXPECT_EQ(batch.sourceCount, sources);
+    EXPECT_EQ(batch.mesh->triangleCount(), 12 * sources);
+  }
+  // Its own material copy takes the red block out of the shared batch.
+  redBlock->material().color = Color::blue();
+  batcher.Update();
+  EXPECT_NE(redBlock->sharedMaterial(), red);
+  EXPECT_EQ(red->color, Color::white());
+}
+
+TEST(TextureTest, MissingFileOrBadBytesLeaveNoTextureAndSayWhich) {
+  LogCapture log;
+  EXPECT_EQ(Resources::Load<Texture2D>("textures/no_such_car"), nullptr);
+  EXPECT_TRUE(log.Contains("missing texture 'textures/no_such_car'"));
+  Texture2D texture(2, 2);
+  EXPECT_FALSE(texture.LoadImage({1, 2, 3}));
+  EXPECT_EQ(texture.width(), 2);
+}
+
+TEST(MaterialTest, UnknownShaderIsLoggedAndFallsBackToDiffuse) {
+  LogCapture log;
+  Material material("Custom/Skid");
+  EXPECT_TRUE(log.Contains("missing shader 'Custom/Skid'"));
+  ASSERT_NE(material.shader(), nullptr);
+  EXPECT_EQ(material.shader()->name(), "Diffuse");
+}
+
+}  // namespace
+}  // namespace engine

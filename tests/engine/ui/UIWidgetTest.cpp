@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIDrawList.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITexture.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace engine {
+namespace {
+
+class UIWidgetTest : public ::testing::Test, public uitest::UiFixture {
+ protected:
+  using Edge = uitest::UiFixture::Edge;
+  template <class T>
+  T* Add(const std::string& name, Vector3 position = {}) {
+    GameObject* go = world.CreateObject(name, &rootObject->transform());
+    go->transform().SetLocalPosition(position);
+    return go->AddComponent<T>();
+  }
+  UIDrawList Draw() {
+    UIDrawList list;
+    root->BuildDrawList(list);
+    return list;
+  }
+};
+
+TEST_F(UIWidgetTest, LabelReadsBackWhatWasSetAndSizesToItsLines) {
+  auto* label = Add<UILabel>("Timer");
+  label->fontSize = 30;
+  label->SetText("59");
+  Vector2 oneLine = label->printedSize();
+  label->SetText("Items Bought\nsuccessfully.");
+  Vector2 twoLines = label->printedSize();
+
+  EXPECT_EQ(label->text(), "Items Bought\nsuccessfully.");
+  EXPECT_GT(oneLine.x, 10);
+  EXPECT_NEAR(twoLines.y, 2 * oneLine.y, 1);
+  EXPECT_GT(twoLines.x, oneLine.x);
+  EXPECT_FLOAT_EQ(label->width, twoLines.x) << "an auto-sized label takes its text's size";
+  // One quad a visible glyph: "Items Bought" has 11, "successfully." 13.
+  EXPECT_EQ(Draw().quadCount(), 24);
+}
+
+TEST_F(UIWidgetTest, LabelAlignmentPlacesEachLineWithinItsWidth) {
+  auto* label = Add<UILabel>("Message");
+  label->autoSize = false;
+  label->width = 600;
+  label->height = 40;
+  label->SetText("I");
+  float left[3];
+  for (TextAlignment a : {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right}) {
+    label->alignment = a;
+    left[static_cast<int>(a)] = Draw().positions[0].x;
+  }
+  EXPECT_NEAR(left[0], 640 - 300, 5);
+  EXPECT_NEAR(left[1], 640, 10);
+  EXPECT_NEAR(left[2], 640 + 300, 10);
+}
+
+TEST_F(UIWidgetTest, SpriteReadsBackNameAndFillKeptWithinZeroToOne) {
+  auto* sprite = Add<UISprite>("speed_leftBar");
+  sprite->SetSpriteName("bar");
+  ASSERT_NE(sprite->sprite(), nullptr) << "the shared atlas has a 'bar' sprite";
+  EXPECT_EQ(sprite->spriteName(), "bar");
+  for (auto [set, expected] : {std::pair{0.25f, 0.25f}, {-1.0f, 0.0f}, {1.7f, 1.0f}}) {
+    sprite->SetFillAmount(set);
+    EXPECT_FLOAT_EQ(sprite->fillAmount(), expected);
+  }
+  sprite->MakePixelPerfect();
+  EXPECT_FLOAT_EQ(sprite->width, 128);
+  EXPECT_FLOAT_EQ(sprite->height, 16);
+}
+
+TEST_F(UIWidgetTest, HalfFilledSpriteDrawsItsLeftHalf) {
+  auto* sprite = Add<UISprite>("Bar");
+  sprite->SetSpriteName("white");
+  sprite->width = 400;
+  sprite->height = 20;
+  sprite->SetFillAmount(0.5f);
+  UIDrawList list = Draw();
+  ASSERT_EQ(list.quadCount(), 1);
+  float minX = list.positions[0].x, maxX = list.positions[0].x;
+  for (const Vector3& p : list.positions) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+  }
+  EXPECT_FLOAT_EQ(minX, 640 - 200);
+  EXPECT_FLOAT_EQ(maxX, 640);
+}
+
+TEST_F(UIWidgetTest, WidgetsDrawInDepthOrderAndHiddenOnesNotAtAll) {
+  auto* back = Add<UISprite>("Back");
+  back->SetSpriteName("panel");
+  back->depth = 2;
+  back->color = Color::red();
+  auto* front = Add<UISprite>("Front");
+  front->SetSpriteName("button");
+  front->depth = 7;
+  front->color = Color::green();
+  auto* bottom = Add<UISprite>("Bottom");
+  bottom->SetSpriteName("white");
+  bottom->depth = -1;
+  bottom->color = Color::blue();
+  auto* hidden = Add<UISprite>("Hidden");
+  hidden->SetSpriteName("white");
+  hidden->gameObject().SetActive(false);
+
+  UIDrawList list = Draw();
+  ASSERT_EQ(list.quadCount(), 3);
+  EXPECT_EQ(list.colors[0], Color::blue());
+  EXPECT_EQ(list.colors[4], Color::red());
+  EXPECT_EQ(list.colors[8], Color::green());
+  EXPECT_EQ(list.batches.size(), 1u) << "one atlas, one draw";
+}
+
+// The bad-input cases: each names what is missing, once, and the widget draws nothing.
+TEST_F(UIWidgetTest, MissingSpriteIsLoggedOnceAndDrawsNothing) {
+  auto* sprite = Add<UISprite>("taxiMeter");
+  sprite->SetSpriteName("for_hier");
+  LogCapture log;
+  EXPECT_EQ(Draw().quadCount(), 0);
+  EXPECT_EQ(Draw().quadCount(), 0);
+  EXPECT_EQ(log.Count("missing sprite 'for_hier'"), 1);
+  EXPECT_TRUE(log.Contains("UI Root/taxiMeter"));
+}
+
+TEST_F(UIWidgetTest, MissingAtlasTextureAndFontAreLoggedByName) {
+  LogCapture log;
+  auto* sprite = Add<UISprite>("Icon");
+  sprite->SetAtlas(Resources::Load<UIAtlas>("sprites/no_such_atlas"));
+  sprite->SetSpriteName("character_1");
+  auto* texture = Add<UITexture>("Tile");
+  texture->mainTexture = Resources::Load<Texture2D>("textures/no_such_icon");
+  auto* label = Add<UILabel>("Digits");
+  label->SetFontName("fonts/no_such_font");
+  label->SetText("120");
+
+  EXPECT_EQ(Draw().quadCount(), 0);
+  EXPECT_TRUE(log.Contains("missing sprite atlas 'sprites/no_such_atlas'"));
+  EXPECT_TRUE(log.Contains("missing texture 'textures/no_such_icon'"));
+  EXPECT_TRUE(log.Contains("missing font 'fonts/no_such_font'"));
+  EXPECT_EQ(label->text(), "120") << "the label keeps its text for game code to read";
+}
+
+TEST_F(UIWidgetTest, TextureFromPixelsDrawsWithItsUvRect) {
+  auto* tile = Add<UITexture>("Texture_Current");
+  tile->mainTexture = std::make_shared<Texture2D>(100, 100, TextureFormat::RGB24, false);
+  tile->mainTexture->SetPixel(3, 4, Color::red());
+  tile->uvRect = {0.5f, 0, 0.5f, 1};
+  EXPECT_EQ(tile->mainTexture->GetPixel(3, 4), Color::red());
+  UIDrawList list = Draw();
+  ASSERT_EQ(list.quadCount(), 1);
+  EXPECT_EQ(list.batches[0].texture, tile->mainTexture);
+  EXPECT_FLOAT_EQ(list.uv[0].x, 0.5f);
+}
+
+TEST_F(UIWidgetTest, ScrollBarValueStaysWithinRangeAndReportsChanges) {
+  auto* bar = Add<UIScrollBar>("Scroll");
+  bar->onChange = {{rootObject, "Clicked_Play", nullptr}};
+  bar->SetValue(0.4f);
+  bar->SetValue(2);
+  bar->SetValue(1);  // unchanged: no call
+  EXPECT_FLOAT_EQ(bar->value(), 1);
+  EXPECT_EQ(receiver->calls.size(), 2u);
+}
+
+TEST_F(UIWidgetTest, InputFieldTakesTypingWithinItsLimitAndShowsItOnItsLabel) {
+  auto* field = Add<UIInput>("Name");
+  auto* label = field->gameObject().AddComponent<UILabel>();
+  field->gameObject().AddComponent<UIButton>()->hitSize = {300, 50};
+  field->characterLimit = 5;
+
+  PointerFrame({640, 360}, Edge::Press);
+  EXPECT_TRUE(field->isSelected());
+  field->Insert("Zoë\n");
+  field->Insert("abc");
+  EXPECT_EQ(field->value(), "Zoëab");
+  field->Backspace();
+  field->Backspace();
+  field->Backspace();
+  EXPECT_EQ(field->value(), "Zo") << "backspace removes a whole character";
+  EXPECT_EQ(label->text(), "Zo");
+
+  PointerFrame({640, 360}, Edge::Release);
+  PointerFrame({10, 10}, Edge::Press);
+  EXPECT_EQ(UIInput::selection(), nullptr) << "a press elsewhere ends the typing";
+}
+
+TEST(GUITest, ButtonIsTrueOnlyForAReleaseOverWhereItWasPressed) {
+  uitest::UiFixture ui;
+  const Rect rect{100, 100, 80, 40};
+  UIPointer& pointer = UIPointer::current();
+  pointer.pressPosition = {120, 110};
+  pointer.position = {130, 120};
+  pointer.releasedThisFrame = true;
+  EXPECT_TRUE(GUI::Button(rect, std::shared_ptr<Texture2D>()));
+  pointer.pressPosition = {10, 10};
+  EXPECT_FALSE(GUI::Button(rect, std::shared_ptr<Texture2D>())) << "pressed elsewhere";
+  pointer.pressPosition = {120, 110};
+  pointer.releasedThisFrame = false;
+  EXPECT_FALSE(GUI::Button(rect, std::shared_ptr<Texture2D>())) << "still held";
+}
+
+TEST(GUITest, BoxAndTextureAreRecordedTintedByTheGuiColour) {
+  GUI::BeginFrame();
+  GUI::color = {1, 1, 1, 0.5f};
+  GUI::Box({0, 0, 200, 100}, "Paused");
+  auto icon = std::make_shared<Texture2D>(8, 8);
+  GUI::DrawTexture({10, 10, 32, 32}, icon);
+  GUI::DrawTexture({10, 10, 32, 32}, nullptr);
+  GUI::color = Color::white();
+  const UIDrawList& list = GUI::drawList();
+  // Background, six letters, the texture; the missing texture adds nothing.
+  ASSERT_EQ(list.quadCount(), 8);
+  EXPECT_FLOAT_EQ(list.colors[0].a, 0.6f * 0.5f);
+  EXPECT_EQ(list.batches.back().texture, icon);
+  EXPECT_EQ(list.positions.back().x, 10 + 32);
+  GUI::EndFrame();
+
+  GUI::Box({0, 0, 10, 10});
+  EXPECT_EQ(GUI::drawList().quadCount(), 8) << "nothing is recorded outside a GUI pass";
+}
+
+}  // namespace
+}  // namespace engine
