@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DriveTestScene.h"
+#include "HandBuiltVehicle.h"
 #include "engine/core/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
@@ -15,39 +16,7 @@ namespace {
 using vehicletest::DriveTestScene;
 using SV = taxi::Controller_StaticValues;
 using Z = taxi::ZorvikVehicleControllerFree;
-
-// A vehicle built in code, so single parts can be left out.
-class HandBuiltVehicle : public ::testing::Test {
- protected:
-  HandBuiltVehicle() {
-    engine::Time::Reset();
-    SV::ResetSharedValues();
-    world.AddSubsystem(physics);
-  }
-  ~HandBuiltVehicle() override { world.RemoveSubsystem(physics); }
-
-  // Four wheels; `missingCollider` / `missingMesh` name a wheel (0..3) left without it.
-  Z* Build(int missingCollider, int missingMesh) {
-    world.BeginBatch();
-    car = world.CreateObject("Car");
-    car->AddComponent<engine::Rigidbody>();
-    auto* controller = car->AddComponent<Z>();
-    auto wheels = controller->_wheels.InOrder();
-    for (int i = 0; i < 4; ++i) {
-      auto* holder = world.CreateObject("Wheel" + std::to_string(i), &car->transform());
-      if (i != missingCollider)
-        wheels[i]->wheelCollider = holder->AddComponent<engine::WheelCollider>();
-      auto* model = world.CreateObject("Model" + std::to_string(i), &car->transform());
-      if (i != missingMesh) wheels[i]->wheelMesh = &model->transform();
-    }
-    world.EndBatch({car});
-    return controller;
-  }
-
-  engine::PhysicsWorld physics;
-  engine::World world;
-  engine::GameObject* car = nullptr;
-};
+using vehicletest::HandBuiltVehicle;
 
 TEST_F(HandBuiltVehicle, MissingColliderLogsTheFirstMessageAndSwitchesOff) {
   engine::LogCapture log;
