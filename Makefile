@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja $(if $(CI),-DTAXI_WERROR=ON)
 RELEASE := build/release
 # What `make run` plays; pass your own with `make run ARGS="..."`.
-ARGS ?= --scene Scene_DriveTest
+ARGS ?= --scene Scene_Game
 ASAN := build/asan
 
 .PHONY: run test bench deps build format clean

@@ -32,6 +32,7 @@
 #include "engine/services/PreferenceCommitter.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
+#include "game/round/Autopilot.h"
 
 namespace taxi {
 namespace {
@@ -90,6 +91,8 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--settings", o.settings, "settings file laid over assets/settings.json");
   cli.add_option("--script", o.script, "timed input actions, one a line");
   cli.add_option("--dump-state", o.dumpState, "write the game state as JSON at exit");
+  cli.add_flag("--autopilot", Autopilot::enabled,
+               "drive the taxi to the open zones and answer the game's screens");
   cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame");
   cli.add_option("--width", o.width, "window width in pixels")->check(CLI::PositiveNumber);
   cli.add_option("--height", o.height, "window height in pixels")->check(CLI::PositiveNumber);
@@ -158,7 +161,9 @@ int RunApp(int argc, char** argv) {
       } else if (!o.screenshot.empty()) {
         return Fail("cannot open a window for the screenshot");
       } else {
-        engine::Log::Warning("no display: running headless");
+        // Something still to watch: the autopilot plays and logs each round's progress.
+        engine::Log::Warning("no display: the autopilot plays headless");
+        Autopilot::enabled = true;
       }
     }
     engine::InputSystem input;
@@ -183,7 +188,7 @@ int RunApp(int argc, char** argv) {
     if (o.seconds >= 0) frameLimit = static_cast<int>(std::ceil(o.seconds / dt - 1e-4f));
     try {
       world.LoadSceneNow(kFirstScene);
-      if (!o.scene.empty()) world.LoadScene(o.scene);
+      if (!o.scene.empty()) world.LoadSceneNow(o.scene);
       auto last = std::chrono::steady_clock::now();
       for (int frame = 0; (frameLimit < 0 || frame < frameLimit) && !world.quitRequested();
            ++frame) {
@@ -203,7 +208,7 @@ int RunApp(int argc, char** argv) {
       }
       if (!o.dumpState.empty() && !engine::StateDump::Write(world, o.dumpState)) status = 1;
     } catch (const engine::SceneLoadError& e) {
-      // The failing frame did not commit: the store keeps what the last good frame saved.
+      // Boot failed before any frame: nothing was committed.
       status = Fail(e.what());
     }
     world.RemoveSubsystem(committer);

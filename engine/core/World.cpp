@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneLoadError.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
@@ -458,7 +459,11 @@ void World::Frame(float frameSeconds) {
   if (pendingScene_ && Time::unscaledTime >= pendingScene_->time) {
     std::string name = pendingScene_->name;
     pendingScene_.reset();
-    LoadSceneNow(name);
+    try {
+      LoadSceneNow(name);
+    } catch (const SceneLoadError& e) {
+      Log::Error(std::string("scene not loaded: ") + e.what());
+    }
   }
   CompactLists();
   for (Subsystem* s : subsystems_) s->EndOfFrame();

@@ -53,7 +53,8 @@ class World {
   const std::string& sceneName() const { return sceneName_; }
   bool sceneLoadPending() const { return pendingScene_.has_value(); }
 
-  // One frame of `frameSeconds` of real time. A failing scene load throws SceneLoadError.
+  // One frame of `frameSeconds` of real time. A requested scene that cannot be loaded is
+  // logged and the current scene plays on.
   void Frame(float frameSeconds);
   void AddSubsystem(Subsystem& subsystem);
   void RemoveSubsystem(Subsystem& subsystem);

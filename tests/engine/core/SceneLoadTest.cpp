@@ -103,6 +103,21 @@ TEST_F(SceneLoadTest, SceneLoadsAtEndOfFrameKeepingPersistentObjects) {
             Recorder::events.end());
 }
 
+TEST_F(SceneLoadTest, RequestedSceneThatFailsIsLoggedAndTheSceneGoesOn) {
+  assets.Write("scenes/Broken.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  world.CreateObject("Existing");
+  LogCapture log;
+  world.LoadScene("Broken");
+  world.Frame(0.02f);
+  world.LoadScene("Missing");
+  world.Frame(0.02f);
+  EXPECT_TRUE(log.Contains(
+      "scene not loaded: assets/scenes/Broken.json: object 'A': unknown component type 'Nope'"));
+  EXPECT_TRUE(log.Contains("no such scene 'Missing'"));
+  EXPECT_NE(world.Find("Existing"), nullptr);
+}
+
 TEST_F(SceneLoadTest, DelayedLoadWaitsRealTime) {
   assets.Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
   world.LoadScene("B", 1.0f);

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Vector3.h"
+#include "game/round/StreetGraph.h"
+
+namespace engine {
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace taxi {
+
+class Controller_PickDrop;
+
+// A driver for demos, end-to-end runs and benchmarks. It plans over the street graph to the
+// nearest open zone (a waiting customer or an open drop-off), stops in it, and goes on to the
+// next. Like a player it only presses the on-screen driving buttons (the shared input flags)
+// and the screens' buttons (handlers by name on "UI Root"). It sits in the game scene on the
+// object "Autopilot" and does nothing unless `enabled` is set (the app's --autopilot flag).
+class Autopilot : public engine::Behaviour {
+  TAXI_COMPONENT(Autopilot)
+
+ public:
+  struct Settings {
+    float cruiseSpeed = 15;          // m/s on a straight street
+    float cornerSpeed = 6.5f;        // m/s through a right-angled turn
+    float turnBackSpeed = 3;         // m/s through a turn back or a sharp miss of the line
+    float deceleration = 3;          // m/s^2 planned for slowing down (the brakes give more)
+    float speedBand = 0.6f;          // m/s over the wanted speed before braking
+    float stopSpeed = 0.5f;          // m/s below which the brake pedal would start reversing
+    float lookAheadMin = 5;          // m, pure-pursuit look-ahead at a standstill
+    float lookAheadPerSpeed = 0.7f;  // s, look-ahead grows with speed
+    float lookAheadMax = 16;         // m
+    float wheelbase = 2.65f;         // m
+    float fullLock = 27;             // degrees of wheel angle at full steering input
+    float turnPenalty = 60;          // m added to routes that set off behind the taxi
+    float arriveDistance = 1.5f;     // m from the stop point where the taxi halts
+    float backUpReach = 12;          // m behind the taxi within which it reverses to a stop point
+    float offRouteDistance = 9;      // m from the route that makes it plan again
+    float stuckTime = 2;             // s of pressing on without moving before backing off
+    float backOffTime = 1.6f;        // s of reversing to get unstuck
+    float answerDelay = 0.5f;        // s a screen stays up before its button is pressed
+  };
+
+  // Set by the app's --autopilot flag; survives scene reloads.
+  static inline bool enabled = false;
+
+  Settings settings;
+
+  void Reflect(engine::Reflector& r) override;
+  void Start() override;
+  void Update() override;
+
+  // What the pedals should do to go from `speed` towards `wanted` (both m/s, forward positive).
+  struct Pedals {
+    bool accelerate = false;
+    bool brake = false;
+  };
+  static Pedals PedalsFor(float speed, float wanted, const Settings& settings);
+  // The highest speed (m/s) at which the taxi can still slow to `cornerSpeed` in `distance` m.
+  static float ApproachSpeed(float cornerSpeed, float distance, float deceleration);
+  // Wanted speed (m/s) through a corner turning `degrees` off the straight.
+  static float CornerSpeed(float degrees, const Settings& settings);
+  // Steering input (-1 left .. 1 right) that puts the taxi on a circle through `target`,
+  // given in the taxi's frame (x right, z forward, m).
+  static float PursuitSteering(engine::Vector3 localTarget, const Settings& settings);
+  // Which steering button to hold so the steering input `current` moves towards `wanted`:
+  // -1 left, 0 none, 1 right.
+  static int SteeringButton(float wanted, float current);
+  // The steering input after `dt` seconds of holding `button` (the taxi's own button rule).
+  static float StepSteering(float current, int button, float dt);
+
+  // The route the taxi follows now, in lane; empty when there is nowhere to go.
+  const std::vector<engine::Vector3>& route() const { return route_; }
+
+ private:
+  enum class Mode { Driving, BackingOff, Holding };
+
+  bool FindScene();
+  void AnswerScreens();
+  void Press(const char* handler);
+  void Drive(float dt);
+  void ChooseTarget();
+  void PlanTo(engine::Transform* zone);
+  std::vector<engine::Transform*> OpenZones() const;
+  float RouteProgress(engine::Vector3 position);
+  engine::Vector3 RoutePoint(float distance) const;
+  float WantedSpeed(float progress, float headingError) const;
+  void SetFlags(Pedals pedals, int steering);
+  void ReleaseAll();
+  void ReportProgress();
+
+  engine::GameObject* car_ = nullptr;
+  engine::Rigidbody* body_ = nullptr;
+  StreetGraph* graph_ = nullptr;
+  Controller_PickDrop* pickDrop_ = nullptr;
+  engine::GameObject* uiRoot_ = nullptr;
+
+  std::vector<engine::Transform*> openZones_;
+  engine::Transform* target_ = nullptr;
+  std::vector<engine::Vector3> route_;
+  std::vector<float> routeDistance_;  // m along the route to each of its points
+  float progress_ = 0;                // m along the route to the taxi
+  Mode mode_ = Mode::Driving;
+  float modeTime_ = 0;    // s in the current mode
+  float stuckTime_ = 0;   // s pressing on without moving
+  float steering_ = 0;    // the taxi's steering input as the buttons have moved it
+  float screenTime_ = 0;  // s the current screen has been up
+  int lastScreenState_ = -1;
+  bool nextPressed_ = false;
+  int reportedDeliveries_ = -1;
+  int reportedWave_ = -1;
+};
+
+}  // namespace taxi

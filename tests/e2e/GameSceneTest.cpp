@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the taxi executable with `args` and returns its exit status and its standard output.
+int RunTaxi(const std::vector<std::string>& args, std::string* output) {
+  std::string command = TAXI_BINARY;
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output->append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("taxi-e2e-game-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+// A fresh store: the tutorial and the control options come up; the autopilot closes them,
+// serves the one customer of wave 1 (200 s), presses Next, and serves the seven of wave 2
+// (500 s). Seven minutes of frames leave room for both and the screens between.
+TEST_F(GameSceneTest, AutopilotWinsTheFirstTwoWavesFromAFreshStore) {
+  std::string help;
+  RunTaxi({"--help"}, &help);
+  if (help.find("--autopilot") == std::string::npos) {
+    GTEST_SKIP() << "this build of the game has no --autopilot flag yet";
+  }
+  const fs::path dump = dir / "state.json";
+  std::string output;
+  ASSERT_EQ(
+      RunTaxi({"--headless", "--scene", "Scene_Game", "--autopilot", "--seed", "1", "--prefs",
+               (dir / "prefs.sqlite").string(), "--seconds", "420", "--dump-state", dump.string()},
+              &output),
+      0)
+      << output;
+  std::ifstream in(dump);
+  const nlohmann::json state = nlohmann::json::parse(in);
+  EXPECT_EQ(state["scene"], "Scene_Game");
+  // Only a won round moves the next wave on, and only Restart would set it back.
+  EXPECT_GE(state["switchToWave"].get<int>(), 3) << output;
+  EXPECT_GE(state["totalDelivery"].get<int>(), 8);
+  EXPECT_GE(state["currentMoney"].get<int>(), 1000 + 8 * 20);
+  EXPECT_GE(state["currentScore"].get<int>(), 8 * 50);
+}
+
+}  // namespace

@@ -1,0 +1,489 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Scene_Game.json, the taxi city, from tools/city.json.
+
+The city is a grid of junctions (columns A.. on x, rows 1.. on z, metres, all at x, z >= 0) with
+streets between neighbours, closed streets left out. Every pick-up zone sits 30 % along its
+street; its drop-off zone is picked among the other streets (70 % along) so that the driving
+distance over the street graph falls in the band of its range. The street graph goes into the
+scene as a StreetGraph component for the autopilot.
+
+The game UI comes from templates/GameUI when that file exists; until then (or with
+--placeholder-ui) a bare UI with just the HUD paths the round controller looks up is written.
+
+Usage: make_city.py [--city tools/city.json] [--out assets/scenes/Scene_Game.json]
+                    [--placeholder-ui | --template-ui]
+"""
+import argparse
+import heapq
+import json
+import math
+import os
+import random
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+PICKUP_AT = 0.3     # fraction along the street of a pick-up zone
+DROPOFF_AT = 0.7    # fraction along the street of a drop-off zone
+BONUS_AT = 0.5      # fraction along the street of a time bonus
+ZONE_SIZE = 10.0    # m, square footprint of a zone's trigger
+ZONE_HEIGHT = 4.0   # m
+ROAD_TOP = 0.02     # m, streets sit just above the ground so they never flicker
+LINE_TOP = 0.03     # m
+
+
+def box(size, color, static=True, collider=True, center=None, trigger=False):
+    """Components of a flat-shaded box of `size` metres centred on its object."""
+    comps = []
+    if collider:
+        c = {"type": "BoxCollider", "size": list(size)}
+        if center:
+            c["center"] = list(center)
+        if trigger:
+            c["isTrigger"] = True
+        comps.append(c)
+    comps.append({"type": "MeshFilter", "primitive": 1, "primitiveSize": list(size)})
+    comps.append({"type": "MeshRenderer", "color": list(color) + [1], "static": static})
+    return comps
+
+
+def rounded(v):
+    return [round(x, 3) for x in v]
+
+
+class City:
+    def __init__(self, desc):
+        self.desc = desc
+        self.cols = desc["columns"]
+        self.rows = desc["rows"]
+        self.street = desc["street"]
+        self.palette = desc["palette"]
+        self.junctions = {c + r: (x, z) for c, x in self.cols.items() for r, z in self.rows.items()}
+        self.names = sorted(self.junctions, key=lambda n: (self.rows[n[1:]], self.cols[n[0]]))
+        self.index = {n: i for i, n in enumerate(self.names)}
+        closed = {self.key(*s.split("-")) for s in desc["closedStreets"]}
+        col_names, row_names = list(self.cols), list(self.rows)
+        self.streets = []
+        for r in row_names:
+            for a, b in zip(col_names, col_names[1:]):
+                self.streets.append((a + r, b + r))
+        for c in col_names:
+            for a, b in zip(row_names, row_names[1:]):
+                self.streets.append((c + a, c + b))
+        self.streets = [s for s in self.streets if self.key(*s) not in closed]
+        self.street_set = {self.key(*s) for s in self.streets}
+        self.adj = {n: [] for n in self.names}
+        for a, b in self.streets:
+            length = self.dist(self.junctions[a], self.junctions[b])
+            self.adj[a].append((b, length))
+            self.adj[b].append((a, length))
+
+    @staticmethod
+    def key(a, b):
+        return tuple(sorted((a, b)))
+
+    @staticmethod
+    def dist(p, q):
+        return math.hypot(p[0] - q[0], p[1] - q[1])
+
+    def spot(self, name, at):
+        """The point `at` along street "A1-B1" from its first junction, and the street's ends."""
+        a, b = name.split("-")
+        if self.key(a, b) not in self.street_set:
+            raise SystemExit(f"city.json: no open street {name}")
+        pa, pb = self.junctions[a], self.junctions[b]
+        return (pa[0] + (pb[0] - pa[0]) * at, pa[1] + (pb[1] - pa[1]) * at), a, b
+
+    def node_distances(self, start):
+        best = {start: 0.0}
+        queue = [(0.0, start)]
+        while queue:
+            d, n = heapq.heappop(queue)
+            if d > best[n]:
+                continue
+            for m, length in self.adj[n]:
+                if d + length < best.get(m, math.inf):
+                    best[m] = d + length
+                    heapq.heappush(queue, (d + length, m))
+        return best
+
+    def driving_distance(self, p_name, p_at, q_name, q_at):
+        """Shortest driving distance (m) between two street spots, either way along each."""
+        p, pa, pb = self.spot(p_name, p_at)
+        q, qa, qb = self.spot(q_name, q_at)
+        if self.key(pa, pb) == self.key(qa, qb):
+            return self.dist(p, q)
+        best = math.inf
+        for end in (pa, pb):
+            d = self.node_distances(end)
+            for other in (qa, qb):
+                best = min(best, self.dist(p, self.junctions[end]) + d.get(other, math.inf) +
+                           self.dist(self.junctions[other], q))
+        return best
+
+    # ---- scene parts ----
+
+    def ground(self):
+        xs, zs = list(self.cols.values()), list(self.rows.values())
+        size_x, size_z = max(xs) + min(xs), max(zs) + min(zs)
+        return {"name": "Ground", "tag": "Terrain", "position": [size_x / 2, -0.5, size_z / 2],
+                "components": box([size_x, 1, size_z], self.palette["ground"])}
+
+    def streets_node(self):
+        w, side = self.street["width"], self.street["sidewalk"]
+        children = []
+        for name in self.names:
+            x, z = self.junctions[name]
+            children.append({"name": "Junction_" + name, "position": [x, ROAD_TOP / 2, z],
+                             "components": box([w, ROAD_TOP, w], self.palette["junction"],
+                                               collider=False)})
+        for a, b in self.streets:
+            (xa, za), (xb, zb) = self.junctions[a], self.junctions[b]
+            along_x = za == zb
+            length = self.dist((xa, za), (xb, zb)) - w
+            mid = [(xa + xb) / 2, ROAD_TOP / 2, (za + zb) / 2]
+            road = [length, ROAD_TOP, w] if along_x else [w, ROAD_TOP, length]
+            line = [length, 0.01, 0.3] if along_x else [0.3, 0.01, length]
+            edge_off = w / 2 - 0.6
+            lines = [{"name": "CentreLine", "position": [0, LINE_TOP - ROAD_TOP / 2, 0],
+                      "components": box(line, self.palette["centreLine"], collider=False)}]
+            for sign in (-1, 1):
+                off = [0, LINE_TOP - ROAD_TOP / 2, sign * edge_off] if along_x else \
+                    [sign * edge_off, LINE_TOP - ROAD_TOP / 2, 0]
+                edge = [length, 0.01, 0.15] if along_x else [0.15, 0.01, length]
+                lines.append({"name": "EdgeLine", "position": off,
+                              "components": box(edge, self.palette["edgeLine"], collider=False)})
+            for sign in (-1, 1):
+                off = [0, 0.06, sign * (w + side) / 2] if along_x else [sign * (w + side) / 2,
+                                                                         0.06, 0]
+                walk = [length + w, 0.12, side] if along_x else [side, 0.12, length + w]
+                lines.append({"name": "Sidewalk", "position": off,
+                              "components": box(walk, self.palette["sidewalk"], collider=False)})
+            children.append({"name": f"Street_{a}-{b}", "position": mid,
+                             "components": box(road, self.palette["road"], collider=False),
+                             "children": lines})
+        return {"name": "Streets", "children": children}
+
+    def blocks(self):
+        """Lower-left junction names of the blocks between four junctions."""
+        cols, rows = list(self.cols), list(self.rows)
+        return [c + r for c in cols[:-1] for r in rows[:-1]]
+
+    def block_area(self, block):
+        cols, rows = list(self.cols), list(self.rows)
+        c, r = block[0], block[1:]
+        x0, z0 = self.cols[c], self.rows[r]
+        x1, z1 = self.cols[cols[cols.index(c) + 1]], self.rows[rows[rows.index(r) + 1]]
+        inset = self.street["width"] / 2 + self.street["sidewalk"]
+        return x0 + inset, z0 + inset, x1 - inset, z1 - inset
+
+    def buildings(self):
+        spec = self.desc["buildings"]
+        rng = random.Random(spec["seed"])
+        parks = set(self.desc["parks"])
+        children = []
+        for block in self.blocks():
+            x0, z0, x1, z1 = self.block_area(block)
+            children.append({"name": "Verge_" + block,
+                             "position": [(x0 + x1) / 2, 0.01, (z0 + z1) / 2],
+                             "components": box([x1 - x0, 0.02, z1 - z0], self.palette["verge"],
+                                               collider=False)})
+            if block in parks:
+                continue
+            # Two buildings side by side along the block's longer axis, with a gap between.
+            gap, margin = 6.0, 2.0
+            split_x = rng.random() < 0.5
+            count = spec["perBlock"]
+            for i in range(count):
+                if split_x:
+                    span = (x1 - x0 - 2 * margin - gap * (count - 1)) / count
+                    bx0 = x0 + margin + i * (span + gap)
+                    rect = (bx0, z0 + margin, bx0 + span, z1 - margin)
+                else:
+                    span = (z1 - z0 - 2 * margin - gap * (count - 1)) / count
+                    bz0 = z0 + margin + i * (span + gap)
+                    rect = (x0 + margin, bz0, x1 - margin, bz0 + span)
+                floors = rng.randint(*spec["floors"])
+                color = rng.choice(self.palette["buildings"])
+                children.append(self.building(f"Building_{block}_{i}", rect, floors,
+                                              spec["floorHeight"], color))
+        return {"name": "Buildings", "children": children}
+
+    def building(self, name, rect, floors, floor_height, color):
+        x0, z0, x1, z1 = rect
+        sx, sz, h = x1 - x0, z1 - z0, floors * floor_height
+        windows = []
+        # One lit band of windows per floor and face: cheap, and reads as windows from the road.
+        for f in range(floors):
+            y = (f + 0.55) * floor_height - h / 2
+            for axis, sign in (("x", -1), ("x", 1), ("z", -1), ("z", 1)):
+                if axis == "x":
+                    pos, size = [sign * (sx / 2 + 0.05), y, 0], [0.12, 1.3, sz - 3]
+                else:
+                    pos, size = [0, y, sign * (sz / 2 + 0.05)], [sx - 3, 1.3, 0.12]
+                windows.append({"name": "Windows", "position": rounded(pos),
+                                "components": box(size, self.palette["windows"], collider=False)})
+        windows.append({"name": "Roof", "position": [0, h / 2 + 0.2, 0],
+                        "components": box([sx + 0.6, 0.4, sz + 0.6], self.palette["roofs"],
+                                          collider=False)})
+        return {"name": name, "position": rounded([(x0 + x1) / 2, h / 2, (z0 + z1) / 2]),
+                "components": box(rounded([sx, h, sz]), color), "children": windows}
+
+    def ramps(self):
+        children = []
+        for i, ramp in enumerate(self.desc["ramps"]):
+            x0, z0, x1, z1 = self.block_area(ramp["block"])
+            x = (x0 + x1) / 2 + ramp["offset"][0]
+            z = (z0 + z1) / 2 + ramp["offset"][1]
+            children.append({"name": f"Ramp_{i}", "position": rounded([x, 0.6, z]),
+                             "rotation": [-12, ramp["yaw"], 0],
+                             "components": box([8, 1, 12], self.palette["ramp"])})
+        return {"name": "Ramps", "children": children}
+
+    def street_graph(self):
+        nodes = [[self.junctions[n][0], 0, self.junctions[n][1]] for n in self.names]
+        edges = []
+        for a, b in self.streets:
+            edges += [self.index[a], self.index[b]]
+        return {"name": "StreetGraph",
+                "components": [{"type": "StreetGraph", "nodes": nodes, "edges": edges,
+                                "laneOffset": self.street["laneOffset"]}]}
+
+    def pickup_zone(self, zone_id, street):
+        (x, z), _, _ = self.spot(street, PICKUP_AT)
+        return {"name": f"PickUp_{zone_id}", "position": rounded([x, 0, z]),
+                "components": [
+                    {"type": "BoxCollider", "isTrigger": True, "center": [0, ZONE_HEIGHT / 2, 0],
+                     "size": [ZONE_SIZE, ZONE_HEIGHT, ZONE_SIZE]},
+                    {"type": "Controller_CustomerLocation", "id": zone_id}],
+                "children": [
+                    {"name": "Pad", "position": [0, 0.035, 0],
+                     "components": box([ZONE_SIZE, 0.02, ZONE_SIZE], self.palette["pickup"],
+                                       static=False, collider=False)},
+                    {"name": "arrow_red", "position": [0, 4, 0], "rotation": [0, 45, 0],
+                     "components": box([1.2, 1.2, 1.2], self.palette["arrow"], static=False,
+                                       collider=False)}]}
+
+    def dropoff_zone(self, zone_id, street, cat):
+        (x, z), _, _ = self.spot(street, DROPOFF_AT)
+        return {"name": str(zone_id), "position": rounded([x, 0, z]),
+                "components": [
+                    {"type": "BoxCollider", "isTrigger": True, "center": [0, ZONE_HEIGHT / 2, 0],
+                     "size": [ZONE_SIZE, ZONE_HEIGHT, ZONE_SIZE]},
+                    {"type": "Controller_CustomerDestination", "cat": cat}],
+                "children": [
+                    {"name": "Pad", "position": [0, 0.035, 0],
+                     "components": box([ZONE_SIZE, 0.02, ZONE_SIZE], self.palette["dropoff"],
+                                       static=False, collider=False)},
+                    {"name": "Marker", "position": [0, 4, 0],
+                     "components": box([0.6, 3, 0.6], self.palette["dropoff"], static=False,
+                                       collider=False)}]}
+
+    def zones(self):
+        """Pick-up and drop-off zones, and the Controller_PickDrop lists that hold them."""
+        bands = self.desc["dropDistances"]
+        cats = self.desc["fareCategory"]
+        used = {s for r in self.desc["pickups"].values() for s in r.values()}
+        used_keys = {self.key(*s.split("-")) for s in used}
+        taken = set()
+        pick_nodes, drop_nodes = [], []
+        lists = {}
+        for rng_name in ("short", "mid", "long"):
+            picks, drops = [], []
+            lo, hi = bands[rng_name]
+            for id_text, street in self.desc["pickups"][rng_name].items():
+                zone_id = int(id_text)
+                candidates = []
+                for a, b in self.streets:
+                    k = self.key(a, b)
+                    if k in used_keys or k in taken:
+                        continue
+                    d = self.driving_distance(street, PICKUP_AT, f"{a}-{b}", DROPOFF_AT)
+                    if lo <= d <= hi:
+                        candidates.append((abs(d - (lo + hi) / 2), f"{a}-{b}", d))
+                if not candidates:
+                    raise SystemExit(f"city.json: no free street {lo}..{hi} m from {street} "
+                                     f"for drop-off {zone_id}")
+                candidates.sort()
+                _, drop_street, _ = candidates[zone_id % min(3, len(candidates))]
+                taken.add(self.key(*drop_street.split("-")))
+                pick_nodes.append(self.pickup_zone(zone_id, street))
+                drop_nodes.append(self.dropoff_zone(zone_id, drop_street, cats[rng_name]))
+                picks.append(f"Zones/PickUps/PickUp_{zone_id}")
+                drops.append(f"Zones/DropOffs/{zone_id}")
+            lists[rng_name] = (picks, drops)
+        controller = {"name": "Controller_PickDrop", "components": [{
+            "type": "Controller_PickDrop",
+            "totalPickPoints": sum(len(v[0]) for v in lists.values()),
+            "shortRangePickPoints": lists["short"][0], "shortRangeDropPoints": lists["short"][1],
+            "midRangePickPoints": lists["mid"][0], "midRangeDropPoints": lists["mid"][1],
+            "longRangePickPoints": lists["long"][0], "longRangeDropPoints": lists["long"][1]}]}
+        zones = {"name": "Zones", "children": [{"name": "PickUps", "children": pick_nodes},
+                                               {"name": "DropOffs", "children": drop_nodes}]}
+        return zones, controller
+
+    def time_bonuses(self):
+        children = []
+        for i, street in enumerate(self.desc["timeBonuses"]):
+            (x, z), _, _ = self.spot(street, BONUS_AT)
+            children.append({"name": f"TimeBonus_{i}", "position": rounded([x, 1.2, z]),
+                             "components": [
+                                 {"type": "BoxCollider", "isTrigger": True, "size": [3, 3, 3]},
+                                 {"type": "MeshFilter", "primitive": 1,
+                                  "primitiveSize": [1.2, 1.2, 0.4]},
+                                 {"type": "MeshRenderer",
+                                  "color": self.palette["timeBonus"] + [1]},
+                                 {"type": "Controller_TimeBonus_OnRoad",
+                                  "hitEffect": "templates/Spark"}]})
+        return {"name": "TimeBonuses", "children": children}
+
+    def street_props(self):
+        """Hydrants and post boxes on the sidewalk corner north-east of their junction."""
+        corner = self.street["width"] / 2 + self.street["sidewalk"] / 2
+        children = []
+        for junction in self.desc["hydrants"]:
+            x, z = self.junctions[junction]
+            children.append({"name": "hydrant", "position": rounded([x + corner, 0.5, z + corner]),
+                             "components": box([0.5, 1, 0.5], self.palette["hydrant"],
+                                               static=False) +
+                             [{"type": "Controller_HydPB"}]})
+        for junction in self.desc["postBoxes"]:
+            x, z = self.junctions[junction]
+            children.append({"name": "PB_upper", "position": rounded([x - corner, 0.7, z + corner]),
+                             "components": box([0.8, 1.4, 0.6], self.palette["postBox"],
+                                               static=False) +
+                             [{"type": "Controller_HydPB"}]})
+        return {"name": "StreetProps", "children": children}
+
+    def point_groups(self):
+        counts = [2, 2, 4, 2, 6, 5, 4, 4, 3, 6, 6, 4]
+        groups = self.desc["pointGroups"]
+        if [len(g) for g in groups] != counts:
+            raise SystemExit(f"city.json: point groups need {counts} points")
+        nodes = []
+        for g, streets in enumerate(groups):
+            points = []
+            for p, street in enumerate(streets):
+                (x, z), _, _ = self.spot(street, 0.5)
+                points.append({"name": f"Point_{p}", "position": rounded([x, 0, z])})
+            nodes.append({"name": f"Points_{g}", "children": points})
+        return nodes
+
+    def guides(self):
+        beacon = {"type": "Controller_Beacon"}
+        car_pos = self.car_position()
+        return [
+            {"name": "beacon_PickUp", "position": [car_pos[0], -11, car_pos[2]],
+             "components": box([2, 30, 2], self.palette["pickup"], static=False,
+                               collider=False) + [beacon]},
+            {"name": "beacon_Destination", "position": [car_pos[0], -11, car_pos[2]],
+             "components": box([2, 30, 2], self.palette["dropoff"], static=False,
+                               collider=False) + [beacon]},
+            {"name": "Lady", "active": False, "position": [car_pos[0], 0, car_pos[2]],
+             "components": box([0.5, 1.7, 0.4], [0.8, 0.3, 0.5], static=False, collider=False)},
+            {"name": "Controller_PositionFinder",
+             "components": [{"type": "Controller_PositionFinder", "lady": "Lady"}]},
+            {"name": "GuideArrow", "position": [car_pos[0], 4, car_pos[2]],
+             "components": box([0.4, 0.2, 2], self.palette["arrow"], static=False,
+                               collider=False) +
+             [{"type": "Controller_ArrowDirection", "destination_Transform": "beacon_Destination",
+               "source_Transform": "beacon_PickUp"}]},
+        ]
+
+    def car_position(self):
+        (x, z), _, _ = self.spot(self.desc["car"]["street"], self.desc["car"]["at"])
+        return [x, 0.25, z - self.street["laneOffset"]]
+
+    def car(self):
+        a, b = self.desc["car"]["street"].split("-")
+        (xa, za), (xb, zb) = self.junctions[a], self.junctions[b]
+        yaw = math.degrees(math.atan2(xb - xa, zb - za))
+        return {"template": "templates/Taxi", "name": "Car", "position": rounded(self.car_position()),
+                "rotation": [0, round(yaw, 3), 0]}
+
+    def ui(self, use_template):
+        ui = self.desc["ui"]
+        if use_template:
+            return {"template": ui["template"], "name": "UI Root"}
+
+        def label(name):
+            return {"name": name, "components": [{"type": "UILabel"}]}
+
+        def prompt(name):
+            return {"name": name, "children": [label("Label")]}
+
+        # Placeholder until the game UI lands: the HUD paths the round controller reads, and the
+        # keyboard bridge that starts play at once.
+        children = [
+            {"name": "GamePlay", "children": [
+                {"name": "Timer", "children": [label("Label")]},
+                {"name": "Money", "children": [label("Label")]},
+                {"name": "Score", "children": [label("Label")]},
+                {"name": "SpeedoMeter", "children": [
+                    {"name": "meter", "children": [
+                        {"name": "text", "components": [{"type": "UISprite"}]}]},
+                    {"name": "meter_2", "children": [label("text")]},
+                    {"name": "meter_3", "children": [label("text")]}]}]},
+            {"name": "MessageCentre", "children": [
+                {"name": "Sprite_LowerMessage", "children": [label("message")]}]}]
+        for key in ("scorePrompt", "timerPrompt", "moneyPrompt"):
+            parts = ui[key].split("/")[1:]
+            level = children
+            for name in parts[:-1]:
+                found = next((c for c in level if c["name"] == name), None)
+                if not found:
+                    found = {"name": name, "children": []}
+                    level.append(found)
+                level = found["children"]
+            level.append(prompt(parts[-1]))
+        return {"name": "UI Root", "components": [{"type": "DrivingFlagsBridge", "control": 2}],
+                "children": children}
+
+    def scene(self, use_template):
+        zones, pick_drop = self.zones()
+        ui = self.desc["ui"]
+        objects = [
+            {"name": "AdEngine", "components": [{"type": "AdEngine"}]},
+            {"name": "Sun", "rotation": [55, 120, 0],
+             "components": [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]},
+            self.ground(), self.streets_node(), self.buildings(), self.ramps(),
+            self.street_graph(), zones, pick_drop, self.time_bonuses(), self.street_props(),
+        ] + self.point_groups() + self.guides() + [
+            {"name": "Controller_Message", "components": [{"type": "Controller_Message"}]},
+            {"name": "Rate_Us", "components": [{"type": "Rateus_Handler"}]},
+            self.car(),
+            self.ui(use_template),
+            {"name": "Controller_Main", "components": [{
+                "type": "Controller_Main", "UIRoot": "UI Root", "scorePrompt": ui["scorePrompt"],
+                "timerPrompt": ui["timerPrompt"], "moneyPrompt": ui["moneyPrompt"]}]},
+            {"name": "Autopilot", "components": [{"type": "Autopilot"}]},
+        ]
+        return {"objects": objects}
+
+
+def write_scene(scene, path):
+    """One root object a line: diffs stay readable without a pretty-printed megabyte."""
+    with open(path, "w") as out:
+        out.write('{"objects": [\n')
+        lines = [json.dumps(o, separators=(",", ":")) for o in scene["objects"]]
+        out.write(",\n".join(lines))
+        out.write("\n]}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--city", default=os.path.join(ROOT, "tools", "city.json"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "assets", "scenes", "Scene_Game.json"))
+    ui = parser.add_mutually_exclusive_group()
+    ui.add_argument("--placeholder-ui", action="store_true", help="write the bare stand-in UI")
+    ui.add_argument("--template-ui", action="store_true", help="use templates/GameUI")
+    args = parser.parse_args()
+    with open(args.city) as f:
+        desc = json.load(f)
+    template_file = os.path.join(ROOT, "assets", desc["ui"]["template"] + ".json")
+    use_template = args.template_ui or (not args.placeholder_ui and os.path.exists(template_file))
+    write_scene(City(desc).scene(use_template), args.out)
+    print(f"wrote {args.out} ({'template' if use_template else 'placeholder'} UI)")
+
+
+if __name__ == "__main__":
+    main()
