@@ -43,11 +43,6 @@ class GameSceneTest : public ::testing::Test {
 // serves the one customer of wave 1 (200 s), presses Next, and serves the seven of wave 2
 // (500 s). Seven minutes of frames leave room for both and the screens between.
 TEST_F(GameSceneTest, AutopilotWinsTheFirstTwoWavesFromAFreshStore) {
-  std::string help;
-  RunTaxi({"--help"}, &help);
-  if (help.find("--autopilot") == std::string::npos) {
-    GTEST_SKIP() << "this build of the game has no --autopilot flag yet";
-  }
   const fs::path dump = dir / "state.json";
   std::string output;
   ASSERT_EQ(
@@ -64,6 +59,28 @@ TEST_F(GameSceneTest, AutopilotWinsTheFirstTwoWavesFromAFreshStore) {
   EXPECT_GE(state["totalDelivery"].get<int>(), 8);
   EXPECT_GE(state["currentMoney"].get<int>(), 1000 + 8 * 20);
   EXPECT_GE(state["currentScore"].get<int>(), 8 * 50);
+}
+
+// A player who closes the screens and then never drives loses wave 1 once its 200 s run out.
+TEST_F(GameSceneTest, IdlePlayerLosesTheFirstWaveOnTime) {
+  const fs::path script = dir / "idle.script";
+  std::ofstream(script) << "0.5 call \"UI Root\" Clicked_Tutorial_Done\n"
+                           "1.0 call \"UI Root\" Clicked_OkControl\n";
+  const fs::path dump = dir / "state.json";
+  std::string output;
+  ASSERT_EQ(RunTaxi({"--headless", "--scene", "Scene_Game", "--seed", "1", "--prefs",
+                     (dir / "prefs.sqlite").string(), "--dt", "0.05", "--seconds", "215",
+                     "--script", script.string(), "--dump-state", dump.string()},
+                    &output),
+            0)
+      << output;
+  std::ifstream in(dump);
+  const nlohmann::json state = nlohmann::json::parse(in);
+  EXPECT_EQ(state["currentGameState"], 4) << "GAME_OVER";
+  EXPECT_EQ(state["gameWin"], false);
+  EXPECT_EQ(state["totalDelivery"], 0);
+  EXPECT_GT(state["currentTime"].get<float>(), 10);
+  EXPECT_LT(state["currentRound_TimeLimit"].get<float>(), 1) << "the timer shows 0";
 }
 
 }  // namespace
