@@ -79,14 +79,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file,
     if (tokens.size() < 2) fail("an action must follow the time");
     line.action = tokens[1];
     line.args.assign(tokens.begin() + 2, tokens.end());
-    auto spec = actions.find(line.action);
-    if (spec == actions.end()) {
+    auto known = actions.find(line.action);
+    if (known == actions.end()) {
       std::string known;
       for (const auto& [name, s] : actions) known += (known.empty() ? "" : ", ") + name;
       fail("unknown action '" + line.action + "' (known: " + known + ")");
     }
-    if (line.args.size() < spec->second.minArgs || line.args.size() > spec->second.maxArgs) {
-      fail("usage: <seconds> " + spec->second.usage);
+    if (line.args.size() < known->second.minArgs || line.args.size() > known->second.maxArgs) {
+      fail("usage: <seconds> " + known->second.usage);
     }
     lines.push_back(std::move(line));
   }

@@ -18,13 +18,13 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 // Any WAV layout SDL reads (8/16/32-bit, float) is converted to signed 16-bit.
 std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return nullptr;
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) return nullptr;
   SDL_AudioCVT convert;
-  if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                        spec.channels, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&convert, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                        wav.channels, wav.freq) < 0) {
     SDL_FreeWAV(buffer);
     return nullptr;
   }
@@ -36,8 +36,8 @@ std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
   if (convert.needed && SDL_ConvertAudio(&convert) < 0) return nullptr;
   const int converted = convert.needed ? convert.len_cvt : static_cast<int>(length);
   auto clip = std::make_shared<AudioClip>();
-  clip->channels = spec.channels;
-  clip->sampleRate = spec.freq;
+  clip->channels = wav.channels;
+  clip->sampleRate = wav.freq;
   clip->samples.resize(static_cast<size_t>(converted) / 2);
   std::memcpy(clip->samples.data(), bytes.data(), clip->samples.size() * 2);
   return clip;
