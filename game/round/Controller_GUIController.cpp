@@ -218,7 +218,7 @@ void Controller_GUIController::Update() {
   }
   if (showStatTime <= SV::currentTime) ShowNextStat();
   HandleScreenKeys();
-  FollowDrivingInput();
+  SV::FollowDrivingInput();
   ShowPressedButtons();
 }
 
@@ -325,27 +325,6 @@ void Controller_GUIController::HandleScreenKeys() {
     default:
       break;
   }
-}
-
-void Controller_GUIController::FollowDrivingInput() {
-  // Keys and gamepads drive through the same flags as the on-screen buttons. Only changes
-  // are copied, so a held on-screen button is not let go by an idle keyboard.
-  auto follow = [](DrivingAction action, bool& flag) {
-    if (DrivingInput::pressedThisFrame(action)) flag = true;
-    if (DrivingInput::releasedThisFrame(action)) flag = false;
-  };
-  follow(DrivingAction::Accelerate, SV::isAccPressed);
-  follow(DrivingAction::Brake, SV::isBrakePressed);
-  follow(DrivingAction::HandBrake, SV::isHBPressed);
-  bool steeringChanged = false;
-  for (auto [action, flag] : {std::pair{DrivingAction::Left, &SV::isLeftPressed},
-                              std::pair{DrivingAction::Right, &SV::isRightPressed}}) {
-    if (DrivingInput::pressedThisFrame(action) || DrivingInput::releasedThisFrame(action)) {
-      *flag = DrivingInput::held(action);
-      steeringChanged = true;
-    }
-  }
-  if (steeringChanged) SV::isPressed = SV::isLeftPressed || SV::isRightPressed;
 }
 
 void Controller_GUIController::ShowPressedButtons() {

@@ -154,7 +154,6 @@ class Controller_GUIController : public engine::Behaviour {
   void SaveProgress();
   void OpenRatePrompt();
   void SubmitHighScore();
-  void FollowDrivingInput();
   void ShowPressedButtons();
   void HandleScreenKeys();
   static engine::Rigidbody* Taxi();

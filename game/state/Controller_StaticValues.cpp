@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/DrivingInput.h"
 #include "engine/services/PlayerPrefs.h"
 
 namespace taxi {
@@ -43,6 +44,27 @@ void Controller_StaticValues::OfferMoneyPrompt(float value) {
   if (showMoneyPrompt) return;
   showMoneyPrompt = true;
   moneyPromptValue = value;
+}
+
+void Controller_StaticValues::FollowDrivingInput() {
+  using engine::DrivingAction;
+  using engine::DrivingInput;
+  auto follow = [](DrivingAction action, bool& flag) {
+    if (DrivingInput::pressedThisFrame(action)) flag = true;
+    if (DrivingInput::releasedThisFrame(action)) flag = false;
+  };
+  follow(DrivingAction::Accelerate, isAccPressed);
+  follow(DrivingAction::Brake, isBrakePressed);
+  follow(DrivingAction::HandBrake, isHBPressed);
+  bool steeringChanged = false;
+  for (auto [action, flag] : {std::pair{DrivingAction::Left, &isLeftPressed},
+                              std::pair{DrivingAction::Right, &isRightPressed}}) {
+    if (DrivingInput::pressedThisFrame(action) || DrivingInput::releasedThisFrame(action)) {
+      *flag = DrivingInput::held(action);
+      steeringChanged = true;
+    }
+  }
+  if (steeringChanged) isPressed = isLeftPressed || isRightPressed;
 }
 
 void Controller_StaticValues::GetPrefValues() {

@@ -13,71 +13,88 @@ namespace taxi {
 //
 // The field table below is the single list of the shared values: each entry is
 // (type, name, value at class initialisation), in declared order.
-#define TAXI_SHARED_VALUES(X)                                                                      \
-  X(std::uint8_t, Points_A, 0)                                                                     \
-  X(std::uint8_t, Points_B, 1) X(std::uint8_t, Points_C, 2) X(std::uint8_t, Points_D, 3) X(        \
-      std::uint8_t, Points_E, 4) X(std::uint8_t, Points_F, 5) X(std::uint8_t, Points_G,            \
-                                                                6) X(std::uint8_t, Points_H, 7)    \
-      X(std::uint8_t, Points_I, 8) X(std::uint8_t, Points_J, 9) X(std::uint8_t, Points_K, 10) X(   \
-          std::uint8_t, Points_L, 11) X(std::uint8_t, DIR_LEFT, 1) X(std::uint8_t, DIR_RIGHT, 2)   \
-          X(int, currentCat, 1) X(std::uint8_t, currentGap, 1) X(int, currentDirection, 2) X(      \
-              int, currentStartPoint_Group,                                                        \
-              0) X(int, currentEndPoint_Group,                                                     \
-                   1) X(int, currentStartPoint, 0)                                                 \
-              X(int, currentEndPoint, 0) X(bool, showScorePrompt, false) X(                        \
-                  bool,                                                                            \
-                  showTimerPrompt,                                                                 \
-                  false) X(bool, showMoneyPrompt,                                                  \
-                           false) X(float, scorePromptValue, 0)                                    \
-                  X(float, timerPromptValue, 0) X(float, moneyPromptValue, 0) X(                   \
-                      std::uint8_t,                                                                \
-                      whatIsCarDoing,                                                              \
-                      NOTHING) X(bool, isCarHasCust,                                               \
-                                 false) X(std::uint8_t, currentGameState, NOT_IN_SCENE)            \
-                      X(std::uint8_t, switchToGameState, GAME_IDLE) X(int, currentCarState, 0) X(  \
-                          int, totalLicence,                                                       \
-                          1) X(int, currentMoney,                                                  \
-                               0) X(int, currentScore, 0)                                          \
-                          X(int, highScore, 0) X(float, currentRound_TimeLimit, 1) X(              \
-                              float,                                                               \
-                              current_TimeLimit,                                                   \
-                              1) X(bool, isAccPressed, false)                                      \
-                              X(bool, isBrakePressed, false) X(bool, isHBPressed, false) X(        \
-                                  float, carSpeed,                                                 \
-                                  0) X(int, carGear,                                               \
-                                       0) X(float, carSpeed_Top, 150)                              \
-                                  X(float, carSTEER_Min, 10) X(float, carSTEER_Max, 15) X(         \
-                                      float, carSpeed_TopTemp,                                     \
-                                      150) X(int, carTexture,                                      \
-                                             1) X(int, tyreTexture, 1)                             \
-                                      X(int, isSound, 0) X(int, currentLoadedScene, 3) X(          \
-                                          float, currentTime,                                      \
-                                          0) X(int, currentCustomerFare,                           \
-                                               5) X(int, totalCrash, 0)                            \
-                                          X(int, totalDistance, 0) X(int, totalDelivery, 0) X(     \
-                                              int, totalCarValue,                                  \
-                                              1) X(int, totalCarHealth, 100)                       \
-                                              X(int, totalTime, 0) X(int, isControl_Show, 1) X(    \
-                                                  int, currentControl,                             \
-                                                  1) X(bool, callStart, false)                     \
-                                                  X(bool, showTut, true) X(                        \
-                                                      int, currentCustomerCount,                   \
-                                                      0) X(int, maxCustomerCount,                  \
-                                                           10) X(int, currentWave,                 \
-                                                                 0) X(int, switchToWave, 1)        \
-                                                      X(int, smallRangePickCount, 0) X(            \
-                                                          int, midRangePickCount,                  \
-                                                          0) X(int, longRangePickCount, 0)         \
-                                                          X(int, totalPickAvailable, 0) X(         \
-                                                              int, totalDropAvailable,             \
-                                                              0) X(bool, isRemoveAds, false)       \
-                                                              X(bool, isInterestialAds, false)     \
-                                                                  X(bool, isRightPressed,          \
-                                                                    false) X(bool, isLeftPressed,  \
-                                                                             false)                \
-                                                                      X(bool, isPressed, false) X( \
-                                                                          bool, gameWin, false)    \
-                                                                          X(int, levelScore, 0)
+// clang-format off
+#define TAXI_SHARED_VALUES(X) \
+  X(std::uint8_t, Points_A, 0) \
+  X(std::uint8_t, Points_B, 1) \
+  X(std::uint8_t, Points_C, 2) \
+  X(std::uint8_t, Points_D, 3) \
+  X(std::uint8_t, Points_E, 4) \
+  X(std::uint8_t, Points_F, 5) \
+  X(std::uint8_t, Points_G, 6) \
+  X(std::uint8_t, Points_H, 7) \
+  X(std::uint8_t, Points_I, 8) \
+  X(std::uint8_t, Points_J, 9) \
+  X(std::uint8_t, Points_K, 10) \
+  X(std::uint8_t, Points_L, 11) \
+  X(std::uint8_t, DIR_LEFT, 1) \
+  X(std::uint8_t, DIR_RIGHT, 2) \
+  X(int, currentCat, 1) \
+  X(std::uint8_t, currentGap, 1) \
+  X(int, currentDirection, 2) \
+  X(int, currentStartPoint_Group, 0) \
+  X(int, currentEndPoint_Group, 1) \
+  X(int, currentStartPoint, 0) \
+  X(int, currentEndPoint, 0) \
+  X(bool, showScorePrompt, false) \
+  X(bool, showTimerPrompt, false) \
+  X(bool, showMoneyPrompt, false) \
+  X(float, scorePromptValue, 0) \
+  X(float, timerPromptValue, 0) \
+  X(float, moneyPromptValue, 0) \
+  X(std::uint8_t, whatIsCarDoing, NOTHING) \
+  X(bool, isCarHasCust, false) \
+  X(std::uint8_t, currentGameState, NOT_IN_SCENE) \
+  X(std::uint8_t, switchToGameState, GAME_IDLE) \
+  X(int, currentCarState, 0) \
+  X(int, totalLicence, 1) \
+  X(int, currentMoney, 0) \
+  X(int, currentScore, 0) \
+  X(int, highScore, 0) \
+  X(float, currentRound_TimeLimit, 1) \
+  X(float, current_TimeLimit, 1) \
+  X(bool, isAccPressed, false) \
+  X(bool, isBrakePressed, false) \
+  X(bool, isHBPressed, false) \
+  X(float, carSpeed, 0) \
+  X(int, carGear, 0) \
+  X(float, carSpeed_Top, 150) \
+  X(float, carSTEER_Min, 10) \
+  X(float, carSTEER_Max, 15) \
+  X(float, carSpeed_TopTemp, 150) \
+  X(int, carTexture, 1) \
+  X(int, tyreTexture, 1) \
+  X(int, isSound, 0) \
+  X(int, currentLoadedScene, 3) \
+  X(float, currentTime, 0) \
+  X(int, currentCustomerFare, 5) \
+  X(int, totalCrash, 0) \
+  X(int, totalDistance, 0) \
+  X(int, totalDelivery, 0) \
+  X(int, totalCarValue, 1) \
+  X(int, totalCarHealth, 100) \
+  X(int, totalTime, 0) \
+  X(int, isControl_Show, 1) \
+  X(int, currentControl, 1) \
+  X(bool, callStart, false) \
+  X(bool, showTut, true) \
+  X(int, currentCustomerCount, 0) \
+  X(int, maxCustomerCount, 10) \
+  X(int, currentWave, 0) \
+  X(int, switchToWave, 1) \
+  X(int, smallRangePickCount, 0) \
+  X(int, midRangePickCount, 0) \
+  X(int, longRangePickCount, 0) \
+  X(int, totalPickAvailable, 0) \
+  X(int, totalDropAvailable, 0) \
+  X(bool, isRemoveAds, false) \
+  X(bool, isInterestialAds, false) \
+  X(bool, isRightPressed, false) \
+  X(bool, isLeftPressed, false) \
+  X(bool, isPressed, false) \
+  X(bool, gameWin, false) \
+  X(int, levelScore, 0)
+// clang-format on
 
 class Controller_StaticValues : public engine::Behaviour {
   TAXI_COMPONENT(Controller_StaticValues)
@@ -119,6 +136,9 @@ class Controller_StaticValues : public engine::Behaviour {
   static void OfferScorePrompt(float value);
   static void OfferTimerPrompt(float value);
   static void OfferMoneyPrompt(float value);
+  // Keys and gamepads drive through the same flags as the on-screen buttons. Only changes are
+  // copied, so a held on-screen button is not let go by an idle keyboard.
+  static void FollowDrivingInput();
 
   // Saved progress.
   void GetPrefValues();
