@@ -7,6 +7,13 @@ street; its drop-off zone is picked among the other streets (70 % along) so that
 distance over the street graph falls in the band of its range. The street graph goes into the
 scene as a StreetGraph component for the autopilot.
 
+Traffic comes from the "traffic" part of the description: CarAI cars from the traffic-car
+template on loops of path nodes round blocks (right-hand lane), the named waypoint vehicles on
+drives round the parks, where the taxi's routes never go, bird flocks over blocks, spinning
+signs on corners and a chase camera on the taxi kept switched off so the taxi's own camera
+stays the one in use. The static streets, buildings and ramps sit under one "City" object that
+merges their meshes.
+
 The game UI comes from templates/GameUI when that file exists; until then (or with
 --placeholder-ui) a bare UI with just the HUD paths the round controller looks up is written.
 
@@ -15,6 +22,7 @@ Usage: make_city.py [--city tools/city.json] [--out assets/scenes/Scene_Game.jso
 """
 import argparse
 import heapq
+import itertools
 import json
 import math
 import os
@@ -25,10 +33,20 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PICKUP_AT = 0.3     # fraction along the street of a pick-up zone
 DROPOFF_AT = 0.7    # fraction along the street of a drop-off zone
 BONUS_AT = 0.5      # fraction along the street of a time bonus
+# First waypoint of each named waypoint vehicle (game/traffic/Traffic_Waypoints.cpp).
+FIRST_WAYPOINTS = {
+    "TrafficCar_1_A": 47, "TrafficCar_1_B": 24, "TrafficCar_1_C": 14,
+    "TrafficCar_2_A": 19, "TrafficCar_2_B": 14, "TrafficCar_2_C": 4,
+    "TrafficCar_3_A": 5, "TrafficCar_3_B": 13, "TrafficCar_3_C": 19,
+    "TrafficCar_4_A": 11, "TrafficCar_4_B": 5, "TrafficCar_4_C": 14,
+    "van_A": 26, "van_B": 1,
+}
 ZONE_SIZE = 10.0    # m, square footprint of a zone's trigger
 ZONE_HEIGHT = 4.0   # m
 ROAD_TOP = 0.02     # m, streets sit just above the ground so they never flicker
 LINE_TOP = 0.03     # m
+TRAFFIC_CAR_Y = 0.3  # m, spawn height of a traffic car's origin above the road
+SIGN_HEIGHT = 4.0    # m, spinning sign above its corner
 
 
 def box(size, color, static=True, collider=True, center=None, trigger=False):
@@ -177,8 +195,8 @@ class City:
         return x0 + inset, z0 + inset, x1 - inset, z1 - inset
 
     def buildings(self):
-        spec = self.desc["buildings"]
-        rng = random.Random(spec["seed"])
+        layout = self.desc["buildings"]
+        rng = random.Random(layout["seed"])
         parks = set(self.desc["parks"])
         children = []
         for block in self.blocks():
@@ -192,7 +210,7 @@ class City:
             # Two buildings side by side along the block's longer axis, with a gap between.
             gap, margin = 6.0, 2.0
             split_x = rng.random() < 0.5
-            count = spec["perBlock"]
+            count = layout["perBlock"]
             for i in range(count):
                 if split_x:
                     span = (x1 - x0 - 2 * margin - gap * (count - 1)) / count
@@ -202,10 +220,10 @@ class City:
                     span = (z1 - z0 - 2 * margin - gap * (count - 1)) / count
                     bz0 = z0 + margin + i * (span + gap)
                     rect = (x0 + margin, bz0, x1 - margin, bz0 + span)
-                floors = rng.randint(*spec["floors"])
+                floors = rng.randint(*layout["floors"])
                 color = rng.choice(self.palette["buildings"])
                 children.append(self.building(f"Building_{block}_{i}", rect, floors,
-                                              spec["floorHeight"], color))
+                                              layout["floorHeight"], color))
         return {"name": "Buildings", "children": children}
 
     def building(self, name, rect, floors, floor_height, color):
@@ -238,6 +256,185 @@ class City:
                              "rotation": [-12, ramp["yaw"], 0],
                              "components": box([8, 1, 12], self.palette["ramp"])})
         return {"name": "Ramps", "children": children}
+
+    # ---- traffic and scenery ----
+
+    def loop_nodes(self, corners):
+        """Path nodes (x, z) round a loop of corner junctions in driving order, in the right-hand
+        lane, at most nodeSpacing apart; each leg ends on its corner node. All turns are right
+        turns, so "outside of the turn" is towards the junction's centre."""
+        traffic = self.desc["traffic"]
+        lane, spacing, pull = traffic["lane"], traffic["nodeSpacing"], traffic["cornerPull"]
+        count = len(corners)
+        for a, b in zip(corners, corners[1:] + corners[:1]):
+            if self.junctions[a][0] != self.junctions[b][0] and \
+                    self.junctions[a][1] != self.junctions[b][1]:
+                raise SystemExit(f"city.json: traffic leg {a}-{b} is not straight")
+            self.check_open_leg(a, b)
+
+        def right(a, b):
+            (xa, za), (xb, zb) = self.junctions[a], self.junctions[b]
+            length = self.dist((xa, za), (xb, zb))
+            return (zb - za) / length, -(xb - xa) / length
+
+        def lanes_cross(i, offset):
+            prev, here, nxt = corners[i - 1], corners[i], corners[(i + 1) % count]
+            (r1x, r1z), (r2x, r2z) = right(prev, here), right(here, nxt)
+            x, z = self.junctions[here]
+            return x + (r1x + r2x) * offset, z + (r1z + r2z) * offset
+
+        nodes = []
+        for i in range(count):
+            start, end = lanes_cross(i, lane), lanes_cross((i + 1) % count, lane)
+            steps = max(1, math.ceil(self.dist(start, end) / spacing))
+            for s in range(1, steps):
+                t = s / steps
+                nodes.append((start[0] + (end[0] - start[0]) * t,
+                              start[1] + (end[1] - start[1]) * t))
+            # The corner node is pulled towards the outside of the turn: a car turns for its
+            # next node some metres early and would cut across the corner's kerb.
+            nodes.append(lanes_cross((i + 1) % count, lane - pull))
+        return nodes
+
+    def check_open_leg(self, a, b):
+        """Every street along the straight leg a..b must be open."""
+        cols, rows = list(self.cols), list(self.rows)
+        if a[0] == b[0]:
+            i, j = rows.index(a[1:]), rows.index(b[1:])
+            step = 1 if j > i else -1
+            names = [a[0] + rows[k] for k in range(i, j + step, step)]
+        else:
+            i, j = cols.index(a[0]), cols.index(b[0])
+            step = 1 if j > i else -1
+            names = [cols[k] + a[1:] for k in range(i, j + step, step)]
+        for p, q in zip(names, names[1:]):
+            if self.key(p, q) not in self.street_set:
+                raise SystemExit(f"city.json: traffic leg {a}-{b} uses closed street {p}-{q}")
+
+    @staticmethod
+    def yaw_towards(p, q):
+        return round(math.degrees(math.atan2(q[0] - p[0], q[1] - p[1])), 3)
+
+    def traffic_loops(self):
+        """Loop objects of path nodes and the CarAI cars spread evenly along each."""
+        traffic = self.desc["traffic"]
+        loops, cars = [], []
+        for l, loop in enumerate(traffic["loops"], start=1):
+            name = f"TrafficLoop_{l}"
+            nodes = self.loop_nodes(loop["corners"])
+            loops.append({"name": name, "children": [
+                {"name": f"Node{i}", "position": rounded([x, 0, z])}
+                for i, (x, z) in enumerate(nodes)]})
+            path = [f"{name}/Node{i}" for i in range(len(nodes))]
+            for c in range(loop["cars"]):
+                target = (c * len(nodes)) // loop["cars"] + 1
+                behind, ahead = nodes[target - 1], nodes[target]
+                x, z = (behind[0] + ahead[0]) / 2, (behind[1] + ahead[1]) / 2
+                cars.append({"template": traffic["carTemplate"],
+                             "name": f"TrafficAI_{len(cars) + 1}",
+                             "position": rounded([x, TRAFFIC_CAR_Y, z]),
+                             "rotation": [0, self.yaw_towards(behind, ahead), 0],
+                             "fields": {"CarAI": {"path": path, "currentPathObj": target}}})
+        return loops, cars
+
+    def park_track(self, park, inset, count):
+        """`count` points evenly round a park, `inset` m inside its verge, anticlockwise."""
+        x0, z0, x1, z1 = self.block_area(park)
+        x0, z0, x1, z1 = x0 + inset, z0 + inset, x1 - inset, z1 - inset
+        corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
+        sides = list(zip(corners, corners[1:] + corners[:1]))
+        perimeter = sum(self.dist(p, q) for p, q in sides)
+        points = []
+        for i in range(count):
+            s = perimeter * i / count
+            for p, q in sides:
+                length = self.dist(p, q)
+                if s <= length:
+                    t = s / length
+                    points.append((p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t))
+                    break
+                s -= length
+        return points
+
+    @staticmethod
+    def spread_shifts(groups, count):
+        """A rotation of the track's node numbering per group that puts every vehicle (starting
+        just behind its first waypoint) as far as possible from the others."""
+        firsts = [[first_waypoint(name) for name in group] for group in groups]
+
+        def worst_gap(shifts):
+            spots = sorted((f - 1 + s) % count for g, s in zip(firsts, shifts) for f in g)
+            gaps = [(b - a) for a, b in zip(spots, spots[1:])] + [spots[0] + count - spots[-1]]
+            return min(gaps)
+
+        best = [0] * len(groups)
+        for shifts in _shift_choices(len(groups), count):
+            if worst_gap(shifts) > worst_gap(best):
+                best = shifts
+        return best
+
+    def park_drives(self):
+        """Loops of waypoints round the parks and the named vehicles that drive them."""
+        traffic = self.desc["traffic"]
+        objects = []
+        for drive in traffic["parkDrives"]:
+            count = drive["nodes"]
+            track = self.park_track(drive["park"], drive["inset"], count)
+            shifts = self.spread_shifts(drive["groups"], count)
+            for g, (group, shift) in enumerate(zip(drive["groups"], shifts), start=1):
+                loop_name = f"Waypoints_{drive['park']}_{g}"
+                points = [track[(i + shift) % count] for i in range(count)]
+                if any(first_waypoint(name) >= count for name in group):
+                    raise SystemExit(f"city.json: {loop_name} needs more than {count} nodes")
+                objects.append({"name": loop_name, "children": [
+                    {"name": f"Waypoint{i}", "position": rounded([x, 0, z])}
+                    for i, (x, z) in enumerate(points)]})
+                path = [f"{loop_name}/Waypoint{i}" for i in range(count)]
+                for name in group:
+                    first = first_waypoint(name)
+                    behind, ahead = points[first - 1], points[first]
+                    objects.append({"template": traffic["vehicleTemplate"], "name": name,
+                                    "position": rounded([behind[0], 0, behind[1]]),
+                                    "rotation": [0, self.yaw_towards(behind, ahead), 0],
+                                    "fields": {"Traffic_Waypoints": {"path": path}}})
+        return objects
+
+    def birds(self):
+        flocks = self.desc["traffic"]["birds"]
+        children = []
+        for block in flocks["blocks"]:
+            x0, z0, x1, z1 = self.block_area(block)
+            children.append({"name": "Birds_" + block,
+                             "position": rounded([(x0 + x1) / 2, flocks["height"], (z0 + z1) / 2]),
+                             "components": [{"type": "BirdsBehaviour",
+                                             "birdsTemplate": flocks["template"]}]})
+        return {"name": "Birds", "children": children}
+
+    def spinning_signs(self):
+        """A pole with a turning sign on each listed junction's south-east corner."""
+        corner = self.street["width"] / 2 + self.street["sidewalk"] / 2
+        children = []
+        for junction in self.desc["traffic"]["spinningSigns"]:
+            x, z = self.junctions[junction]
+            sign = {"name": "Sign", "position": [0, SIGN_HEIGHT / 2, 0],
+                    "components": box([1.6, 0.8, 0.12], self.palette["sign"], static=False,
+                                      collider=False) + [{"type": "Rotate"}]}
+            children.append({"name": "SignPole_" + junction,
+                             "position": rounded([x + corner, SIGN_HEIGHT / 2, z - corner]),
+                             "components": box([0.15, SIGN_HEIGHT, 0.15], self.palette["signPole"],
+                                               static=False, collider=False),
+                             "children": [sign]})
+        return {"name": "SpinningSigns", "children": children}
+
+    def chase_camera(self):
+        """Follows the taxi all round, its Camera off: switching it on is all a second view
+        takes, and the taxi's own camera stays the one in use."""
+        view = self.desc["traffic"]["chaseCamera"]
+        x, y, z = self.car_position()
+        return {"name": "ChaseCamera", "position": rounded([x, y + view["height"], z - view["behind"]]),
+                "components": [{"type": "Camera", "enabled": False, "fieldOfView": 55,
+                                "farClipPlane": 800},
+                               {"type": "CarCamera"}]}
 
     def street_graph(self):
         nodes = [[self.junctions[n][0], 0, self.junctions[n][1]] for n in self.names]
@@ -440,17 +637,21 @@ class City:
 
     def scene(self, use_template):
         zones, pick_drop = self.zones()
+        loops, cars = self.traffic_loops()
         ui = self.desc["ui"]
         objects = [
             {"name": "AdEngine", "components": [{"type": "AdEngine"}]},
             {"name": "Sun", "rotation": [55, 120, 0],
              "components": [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]},
-            self.ground(), self.streets_node(), self.buildings(), self.ramps(),
+            self.ground(),
+            {"name": "City", "components": [{"type": "CombineChildren"}],
+             "children": [self.streets_node(), self.buildings(), self.ramps()]},
             self.street_graph(), zones, pick_drop, self.time_bonuses(), self.street_props(),
         ] + self.point_groups() + self.guides() + [
             {"name": "Controller_Message", "components": [{"type": "Controller_Message"}]},
             {"name": "Rate_Us", "components": [{"type": "Rateus_Handler"}]},
-            self.car(),
+            self.car(), self.chase_camera(),
+        ] + loops + cars + self.park_drives() + [self.birds(), self.spinning_signs(),
             self.ui(use_template),
             {"name": "Controller_Main", "components": [{
                 "type": "Controller_Main", "UIRoot": "UI Root", "scorePrompt": ui["scorePrompt"],
@@ -458,6 +659,17 @@ class City:
             {"name": "Autopilot", "components": [{"type": "Autopilot"}]},
         ]
         return {"objects": objects}
+
+
+def first_waypoint(name):
+    """First waypoint of a named waypoint vehicle, as the game's Traffic_Waypoints table has it."""
+    return FIRST_WAYPOINTS[name]
+
+
+def _shift_choices(groups, count):
+    """Every rotation for the groups after the first, which keeps its numbering."""
+    for rest in itertools.product(range(count), repeat=groups - 1):
+        yield [0] + list(rest)
 
 
 def write_scene(scene, path):
