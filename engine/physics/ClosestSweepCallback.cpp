@@ -9,6 +9,8 @@ bool ClosestSweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
 btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result,
                                                bool normalInWorldSpace) {
   if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+  // A shape the sweep starts in is not in its way, as a ray cast from inside one passes out.
+  if (result.m_hitFraction <= 0) return m_closestHitFraction;
   int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
   Collider* hit = filter_.Accept(result.m_hitCollisionObject, child);
   if (!hit) return m_closestHitFraction;

@@ -117,6 +117,24 @@ TEST_F(QueryTest, TriggersAreHitOnlyWhenTheSettingsSaySo) {
   EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::kAllLayers, false));
 }
 
+// A cast that starts inside a collider does not see that collider, only what lies beyond it:
+// a camera's line cast out of a zone the taxi stands in must reach the wall behind.
+TEST_F(QueryTest, CastsStartingInsideAColliderSeeOnlyWhatLiesBeyond) {
+  Box("Zone", {0, 0, 0}, {10, 4, 10})->GetComponent<Collider>()->SetTrigger(true);
+  Box("Crate", {0, 0, 3}, {1, 1, 1});
+  Box("Wall", {0, 0, -8}, {4, 4, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, -20}, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "Wall");
+  EXPECT_NEAR(hit.distance, 7.5f, 0.02f);
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.2f, {0, 0, -1}, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "Wall");
+  // Starting inside the crate, the ray leaves it and ends in the open.
+  EXPECT_FALSE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, hit, 3));
+  ASSERT_TRUE(Physics::Raycast({0, 0, -1}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "Crate");
+}
+
 TEST(LayerMaskTest, BuiltInAndProjectNames) {
   LayerMask::ResetLayerNames();
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
