@@ -162,8 +162,9 @@ bool ZorvikVehicleControllerFree::LineCast(Vector3 from, Vector3 to, Vector3& hi
   const float distance = direction.magnitude();
   if (!physics || distance <= 0) return false;
   engine::RaycastHit hit;
+  // Zones are no walls: a pick-up zone round the taxi must not pull the camera into the road.
   if (!physics->Raycast(from, direction, hit, distance, engine::LayerMask::kDefaultRaycastLayers,
-                        physics->settings().queriesHitTriggers)) {
+                        false)) {
     return false;
   }
   hitPoint = hit.point;

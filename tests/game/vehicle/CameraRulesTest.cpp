@@ -1,9 +1,11 @@
 // The taxi's own cameras in a running world: a missing camera is replaced, orbit distance and
-// pitch are held in range, and a slow time scale freezes the cameras.
+// pitch are held in range, a slow time scale freezes the cameras, and only solid things pull
+// the follow camera in.
 #include <gtest/gtest.h>
 
 #include "HandBuiltVehicle.h"
 #include "engine/core/LogCapture.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -66,5 +68,30 @@ TEST_F(CameraRulesTest, SlowTimeScaleFreezesTheCameras) {
       (car->transform().position() - camera->transform().position()).normalized();
   EXPECT_GT(engine::Vector3::Dot(camera->transform().forward(), toCar), 0.999f);
 }
+
+// The taxi stands in a pick-up zone whose floor lies above its origin: the zone must not pull
+// the follow camera down into the road, while a solid wall between taxi and anchor still does.
+class FollowCameraTest : public CameraRulesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FollowCameraTest, IsPulledInBySolidsButNotByZones) {
+  const bool zone = GetParam();
+  BuildWithCamera(Type::FollowPlayer, {0, 2, -6}, engine::Quaternion::identity());
+  car->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+  engine::GameObject* box = world.CreateObject(zone ? "Zone" : "Wall");
+  box->transform().SetPosition(zone ? engine::Vector3{0, 2.1f, 0} : engine::Vector3{0, 1, -3});
+  auto* collider = box->AddComponent<engine::BoxCollider>();
+  collider->SetSize(zone ? engine::Vector3{10, 4, 10} : engine::Vector3{6, 6, 0.5f});
+  collider->SetTrigger(zone);
+  for (int i = 0; i < 120; ++i) world.Frame(1 / 60.0f);
+  const engine::Vector3 at = camera->transform().position();
+  if (zone) {
+    EXPECT_NEAR(at.z, -6, 0.05f);
+    EXPECT_NEAR(at.y, 2, 0.05f);
+  } else {
+    EXPECT_NEAR(at.z, -2.75f, 0.05f) << "held on the wall's near face";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoneOrWall, FollowCameraTest, ::testing::Bool());
 
 }  // namespace
