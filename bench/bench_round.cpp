@@ -1,18 +1,24 @@
-// Headless speed of the game scene under the autopilot, as the app runs it with --headless
-// --autopilot: the whole city with its physics, the round rules, the UI and the taxi, at a
-// fixed frame of 1/60 s. Reports frames per second and the multiple of real time
-// ("realtime" = game seconds per wall-clock second), with the machine's core count.
+// Headless speed of the game scene under the autopilot, traffic and sounds (null backend)
+// included, at a fixed frame of 1/60 s: frames per second and the multiple of real time
+// ("realtime" = game seconds per wall-clock second), with the core count. The same scene with
+// its traffic taken out runs first, so the difference gives what one traffic car (CarAI car or
+// waypoint vehicle) costs a frame in the city ("us_per_traffic_car").
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/DrivingInput.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/PlayerPrefs.h"
@@ -20,49 +26,98 @@
 #include "game/round/Autopilot.h"
 #include "game/round/Controller_Main.h"
 #include "game/state/Controller_StaticValues.h"
+#include "game/traffic/CarAI.h"
+#include "game/traffic/Traffic_Waypoints.h"
 
 namespace {
 
 using SV = taxi::Controller_StaticValues;
+using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;  // s
+constexpr int kFrames = 120 * 60;       // two minutes of play: the tutorial, wave 1, into wave 2
+
+// The game scene on a fresh store, driven by the autopilot; `frame` runs once a frame.
+class AutopilotCity {
+ public:
+  explicit AutopilotCity(bool withTraffic)
+      : storePath_(std::filesystem::temp_directory_path() /
+                   ("taxi-bench-round-" + std::to_string(getpid()) + ".sqlite")) {
+    engine::Log::SetQuiet(true);
+    engine::Time::Reset();
+    engine::Input::Reset();
+    engine::DrivingInput::Reset();
+    SV::ResetSharedValues();
+    taxi::Controller_Main::showHighScorePrompt = false;
+    std::filesystem::remove(storePath_);
+    store_ = std::make_unique<engine::PreferenceStore>(storePath_.string());
+    engine::PlayerPrefs::SetStore(store_.get());
+    world_.AddSubsystem(physics_);
+    world_.AddSubsystem(audio_);
+    world_.LoadSceneNow("Scene_Engine");
+    world_.Frame(kFrame);
+    world_.LoadSceneNow("Scene_Game");
+    trafficCars_ = CountTraffic(!withTraffic);
+    taxi::Autopilot::enabled = true;
+  }
+  ~AutopilotCity() {
+    taxi::Autopilot::enabled = false;
+    world_.RemoveSubsystem(audio_);
+    world_.RemoveSubsystem(physics_);
+    engine::PlayerPrefs::SetStore(nullptr);
+    store_.reset();
+    std::filesystem::remove(storePath_);
+  }
+
+  void Frame() { world_.Frame(kFrame); }
+  int trafficCars() const { return trafficCars_; }
+
+ private:
+  // The scene's traffic (CarAI cars and waypoint vehicles), destroyed when `remove` is set.
+  int CountTraffic(bool remove) {
+    std::vector<engine::GameObject*> traffic;
+    world_.ForEachObject([&](engine::GameObject& object) {
+      if (object.GetComponent<taxi::CarAI>() || object.GetComponent<taxi::Traffic_Waypoints>()) {
+        traffic.push_back(&object);
+      }
+    });
+    if (remove) {
+      for (engine::GameObject* object : traffic) world_.Destroy(*object);
+    }
+    return static_cast<int>(traffic.size());
+  }
+
+  std::filesystem::path storePath_;
+  std::unique_ptr<engine::PreferenceStore> store_;
+  engine::PhysicsWorld physics_;
+  engine::AudioSystem audio_{true};
+  engine::World world_;
+  int trafficCars_ = 0;
+};
 
 void BM_GameSceneUnderAutopilot(benchmark::State& state) {
-  engine::Log::SetQuiet(true);
-  engine::Time::Reset();
-  engine::Input::Reset();
-  SV::ResetSharedValues();
-  taxi::Controller_Main::showHighScorePrompt = false;
-  const std::filesystem::path storePath =
-      std::filesystem::temp_directory_path() /
-      ("taxi-bench-round-" + std::to_string(getpid()) + ".sqlite");
-  std::filesystem::remove(storePath);
-  engine::PreferenceStore store(storePath.string());
-  engine::PlayerPrefs::SetStore(&store);
-  engine::PhysicsWorld physics;
-  engine::AudioSystem audio(true);
+  // The city without its traffic first, timed by hand, for the cost a car adds.
+  double emptyCitySeconds = 0;
   {
-    engine::World world;
-    world.AddSubsystem(physics);
-    world.AddSubsystem(audio);
-    world.LoadSceneNow("Scene_Engine");
-    world.Frame(kFrame);
-    world.LoadSceneNow("Scene_Game");
-    taxi::Autopilot::enabled = true;
-    for (auto _ : state) world.Frame(kFrame);
-    taxi::Autopilot::enabled = false;
-    state.counters["deliveries"] = SV::totalDelivery;
-    world.RemoveSubsystem(audio);
-    world.RemoveSubsystem(physics);
+    AutopilotCity empty(false);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) empty.Frame();
+    emptyCitySeconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
-  engine::PlayerPrefs::SetStore(nullptr);
-  std::filesystem::remove(storePath);
+  AutopilotCity city(true);
+  const Clock::time_point start = Clock::now();
+  for (auto _ : state) city.Frame();
+  const double citySeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  state.counters["deliveries"] = SV::totalDelivery;
+
   const double frames = static_cast<double>(state.iterations());
+  state.counters["traffic_cars"] = city.trafficCars();
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["realtime"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);
+  state.counters["us_per_traffic_car"] =
+      (citySeconds / frames - emptyCitySeconds / kFrames) * 1e6 / city.trafficCars();
   state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
-// Three minutes of play: the tutorial, wave 1, the next round and most of wave 2.
-BENCHMARK(BM_GameSceneUnderAutopilot)->Unit(benchmark::kMicrosecond)->Iterations(180 * 60);
+BENCHMARK(BM_GameSceneUnderAutopilot)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 }  // namespace
 
