@@ -360,7 +360,7 @@ class City:
     def spread_shifts(groups, count):
         """A rotation of the track's node numbering per group that puts every vehicle (starting
         just behind its first waypoint) as far as possible from the others."""
-        firsts = [[first_waypoint(name) for name in group] for group in groups]
+        firsts = [[FIRST_WAYPOINTS[name] for name in group] for group in groups]
 
         def worst_gap(shifts):
             spots = sorted((f - 1 + s) % count for g, s in zip(firsts, shifts) for f in g)
@@ -384,14 +384,14 @@ class City:
             for g, (group, shift) in enumerate(zip(drive["groups"], shifts), start=1):
                 loop_name = f"Waypoints_{drive['park']}_{g}"
                 points = [track[(i + shift) % count] for i in range(count)]
-                if any(first_waypoint(name) >= count for name in group):
+                if any(FIRST_WAYPOINTS[name] >= count for name in group):
                     raise SystemExit(f"city.json: {loop_name} needs more than {count} nodes")
                 objects.append({"name": loop_name, "children": [
                     {"name": f"Waypoint{i}", "position": rounded([x, 0, z])}
                     for i, (x, z) in enumerate(points)]})
                 path = [f"{loop_name}/Waypoint{i}" for i in range(count)]
                 for name in group:
-                    first = first_waypoint(name)
+                    first = FIRST_WAYPOINTS[name]
                     behind, ahead = points[first - 1], points[first]
                     objects.append({"template": traffic["vehicleTemplate"], "name": name,
                                     "position": rounded([behind[0], 0, behind[1]]),
@@ -659,11 +659,6 @@ class City:
             {"name": "Autopilot", "components": [{"type": "Autopilot"}]},
         ]
         return {"objects": objects}
-
-
-def first_waypoint(name):
-    """First waypoint of a named waypoint vehicle, as the game's Traffic_Waypoints table has it."""
-    return FIRST_WAYPOINTS[name]
 
 
 def _shift_choices(groups, count):
