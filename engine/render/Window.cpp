@@ -20,6 +20,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
+  // Without a display SDL falls back to windows nobody can see; those count as no window
+  // unless that driver was asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    Log::Error("cannot open a window: no display");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

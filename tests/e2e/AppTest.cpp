@@ -14,8 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs the taxi executable with `args`, returns its exit status; stderr goes to `errors`.
-int RunTaxi(const std::vector<std::string>& args, std::string* errors = nullptr) {
-  std::string command = TAXI_BINARY;
+// `prefix` goes before the command (e.g. "env -u DISPLAY").
+int RunTaxi(const std::vector<std::string>& args, std::string* errors = nullptr,
+            const std::string& prefix = "") {
+  std::string command = prefix + " " + TAXI_BINARY;
   for (const std::string& arg : args) command += " '" + arg + "'";
   fs::path errFile = fs::temp_directory_path() / ("taxi-err-" + std::to_string(getpid()));
   command += " 2>" + errFile.string();
@@ -99,6 +101,17 @@ TEST_F(AppTest, ScriptCallsHandlersDumpsAndQuits) {
   nlohmann::json end = ReadJson(dir / "end.json");
   EXPECT_EQ(mid["frame"], 3);
   EXPECT_EQ(end["frame"], 5) << "quit at 0.1 s ends the run";
+}
+
+// With no display at all the game must not play on in a window nobody sees: the autopilot
+// takes over headless and says so.
+TEST_F(AppTest, WithoutADisplayTheAutopilotPlaysHeadless) {
+  std::string errors;
+  ASSERT_EQ(RunTaxi({"--scene", "Scene_Game", "--frames", "5", "--prefs", File("p.sqlite")},
+                    &errors, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
+            0)
+      << errors;
+  EXPECT_NE(errors.find("no display: the autopilot plays headless"), std::string::npos) << errors;
 }
 
 TEST_F(AppTest, BadInputIsOneClearMessageWithStatusTwoAndNoSavedKeys) {
