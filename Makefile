@@ -6,6 +6,8 @@ RELEASE := build/release
 # What `make run` plays; pass your own with `make run ARGS="..."`.
 ARGS ?= --scene Scene_Game
 ASAN := build/asan
+# The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
+XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
 .PHONY: run test bench deps build format clean
 
@@ -22,10 +24,10 @@ run: build
 test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(RELEASE)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@for b in $(RELEASE)/bench_*; do echo "== $$b"; $(XVFB) $$b --benchmark_min_time=0.2; done
 
 format:
 	find engine game app tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
