@@ -88,17 +88,18 @@ def popup(name, pos, colour, anim):
 
 
 def hud():
+    # Between the minimap (left, to 32 % of the width) and the score (right).
     speed_row = node("SpeedoMeter", (0, 238), children=[
-        node("meter", (-190, 0), [sprite(170, 54, INK, HUD)],
-             [node("text", (0, 0), [sprite(150, 44, WHITE, HUD + 1, "for_hire")]),
+        node("meter", (-140, 0), [sprite(150, 54, INK, HUD)],
+             [node("text", (0, 0), [sprite(132, 44, WHITE, HUD + 1, "for_hire")]),
               text("caption", "TAXI", 20, HUD + 2, colour=INK)]),
-        node("meter_2", (0, 0), [sprite(190, 54, INK, HUD)],
+        node("meter_2", (37, 0), [sprite(180, 54, INK, HUD)],
              [text("text", "0 mph", 34, HUD + 1),
-              node("leftBar", (-100, -34), [sprite(90, 10, WHITE, HUD + 1, "bar",
-                                                    fillAmount=0, invertFill=True)]),
-              node("rightBar", (100, -34), [sprite(90, 10, WHITE, HUD + 1, "bar",
-                                                    fillAmount=0)])]),
-        node("meter_3", (190, 0), [sprite(170, 54, INK, HUD)],
+              node("leftBar", (-95, -34), [sprite(85, 10, WHITE, HUD + 1, "bar",
+                                                   fillAmount=0, invertFill=True)]),
+              node("rightBar", (95, -34), [sprite(85, 10, WHITE, HUD + 1, "bar",
+                                                   fillAmount=0)])]),
+        node("meter_3", (219, 0), [sprite(160, 54, INK, HUD)],
              [text("text", "0 Gear", 30, HUD + 1)]),
     ])
     stat = node("Stat", (440, 168), [
