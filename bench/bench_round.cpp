@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;  // s
 constexpr int kFrames = 120 * 60;       // two minutes of play: the tutorial, wave 1, into wave 2
 
-// The game scene on a fresh store, driven by the autopilot; `frame` runs once a frame.
+// The game scene on a fresh store, driven by the autopilot, one Frame() at a time.
 class AutopilotCity {
  public:
   explicit AutopilotCity(bool withTraffic)

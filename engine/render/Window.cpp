@@ -22,7 +22,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   }
   // Without a display SDL falls back to windows nobody can see; those count as no window
   // unless that driver was asked for by name.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current ? current : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
     Log::Error("cannot open a window: no display");
