@@ -1,9 +1,13 @@
 #include "app/App.h"
 
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 
@@ -12,6 +16,7 @@
 #include "app/UiActions.h"
 #include "app/UiInputBridge.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -52,6 +57,7 @@ struct Options {
   std::string script;
   std::string dumpState;
   std::string screenshot;
+  std::string profile;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
@@ -72,9 +78,41 @@ void ApplyLayerNames(const engine::Settings& settings) {
   }
 }
 
+double PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // kB on Linux
+}
+
+nlohmann::json SpreadJson(const engine::FrameTimeSpread& s) {
+  return {{"p50", s.p50}, {"p90", s.p90}, {"p99", s.p99}, {"p99.9", s.p999}, {"max", s.max}};
+}
+
+bool WriteProfile(const std::string& path, const engine::FrameProfile& profile,
+                  double firstFrameMs) {
+  nlohmann::json phases;
+  for (int i = 0; i < static_cast<int>(engine::FramePhase::Count); ++i) {
+    auto phase = static_cast<engine::FramePhase>(i);
+    phases[std::string(engine::FramePhaseName(phase))] = SpreadJson(profile.phase(phase));
+  }
+  nlohmann::json json = {{"frames", profile.frames()},
+                         {"firstFrameMs", firstFrameMs},
+                         {"peakResidentMB", PeakResidentMegabytes()},
+                         {"frameMs", SpreadJson(profile.frame())},
+                         {"phaseMs", phases}};
+  std::ofstream out(path);
+  out << json.dump(2) << '\n';
+  if (!out) {
+    std::cerr << "taxi: cannot write the profile " << path << '\n';
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
   Options o;
   CLI::App cli{"Taxi: drive customers across the city for fares, score and seconds."};
   cli.add_flag("--headless", o.headless, "run without a window, sound device or GL");
@@ -97,6 +135,9 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--width", o.width, "window width in pixels")->check(CLI::PositiveNumber);
   cli.add_option("--height", o.height, "window height in pixels")->check(CLI::PositiveNumber);
   cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
+  cli.add_option("--profile", o.profile,
+                 "write frame-time percentiles per phase, time to the first frame and peak "
+                 "memory as JSON at exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -184,6 +225,9 @@ int RunApp(int argc, char** argv) {
     const bool fixedStep = o.dt > 0 || o.headless;
     const bool sleepBetweenFrames = !fixedStep && !renderer;  // a window waits for vsync
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
+    engine::FrameProfile profile;
+    if (!o.profile.empty()) world.SetProfile(&profile);
+    double firstFrameMs = 0;
     int frameLimit = o.frames;
     if (o.seconds >= 0) frameLimit = static_cast<int>(std::ceil(o.seconds / dt - 1e-4f));
     try {
@@ -205,7 +249,13 @@ int RunApp(int argc, char** argv) {
           renderer->RequestScreenshot(o.screenshot);
         }
         world.Frame(frameTime);
+        if (frame == 0) {
+          firstFrameMs = std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - processStart)
+                             .count();
+        }
       }
+      if (!o.profile.empty() && !WriteProfile(o.profile, profile, firstFrameMs)) status = 1;
       if (!o.dumpState.empty() && !engine::StateDump::Write(world, o.dumpState)) status = 1;
     } catch (const engine::SceneLoadError& e) {
       // Boot failed before any frame: nothing was committed.

@@ -29,7 +29,7 @@ AudioSystem::AudioSystem(bool headless) {
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::EndOfFrame() {
+void AudioSystem::UpdateAudio() {
   Update(Time::unscaledDeltaTime);
 }
 

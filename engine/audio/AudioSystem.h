@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// Plays every live audio source once a frame, after the frame's destroys and scene loads.
+// Plays every live audio source once a frame, last in the frame.
 // Headless, or when no sound device opens, it runs the null backend: the sources advance and
 // keep their state exactly as with a device.
 class AudioSystem : public Subsystem {
@@ -20,8 +20,8 @@ class AudioSystem : public Subsystem {
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
-  void EndOfFrame() override;
-  // Advances and plays `seconds` of real time; EndOfFrame calls it with the frame time.
+  void UpdateAudio() override;
+  // Advances and plays `seconds` of real time; UpdateAudio calls it with the frame time.
   void Update(float seconds);
 
   bool hasDevice() const { return hasDevice_; }

@@ -18,6 +18,7 @@ struct Collision;
 // the behaviour enabled); Start runs once before the first Update or FixedUpdate.
 class Behaviour : public Component {
  public:
+  Behaviour* AsBehaviour() override { return this; }
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void FixedUpdate() {}

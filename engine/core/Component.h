@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Reflector;
 class Transform;
@@ -31,6 +32,8 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   virtual std::string_view typeName() const = 0;
+  // This component as a behaviour, or nullptr; cheaper than a cast where the frame asks it.
+  virtual Behaviour* AsBehaviour() { return nullptr; }
   // Lists fields, handlers and named routines for scene data and calls by name.
   virtual void Reflect(Reflector&) {}
 

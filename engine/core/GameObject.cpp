@@ -53,7 +53,7 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
 bool GameObject::SendMessage(std::string_view method, GameObject* argument) {
   bool called = false;
   for (size_t i = 0; i < components_.size(); ++i) {
-    if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && !b->destroyed()) {
+    if (Behaviour* b = components_[i]->AsBehaviour(); b && !b->destroyed()) {
       called = b->CallHandler(method, argument) || called;
     }
   }

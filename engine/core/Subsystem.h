@@ -17,6 +17,8 @@ class Subsystem {
   virtual void BeginGUI() {}
   virtual void EndGUI() {}
   virtual void PresentFrame() {}
+  // Last in the frame: sound follows what the frame showed.
+  virtual void UpdateAudio() {}
 };
 
 }  // namespace engine

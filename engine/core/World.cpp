@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -55,17 +56,10 @@ bool World::hasCurrent() {
   return currentWorld != nullptr;
 }
 
-void World::SafeCall(Component& component, std::string_view callback,
-                     const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Log::Error(component.gameObject().path() + ": " + std::string(component.typeName()) + "." +
-               std::string(callback) + ": " + e.what());
-  } catch (...) {
-    Log::Error(component.gameObject().path() + ": " + std::string(component.typeName()) + "." +
-               std::string(callback) + ": unknown error");
-  }
+void World::LogCallbackError(Component& component, std::string_view callback,
+                             std::string_view error) {
+  Log::Error(component.gameObject().path() + ": " + std::string(component.typeName()) + "." +
+             std::string(callback) + ": " + std::string(error));
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
@@ -204,6 +198,7 @@ void World::DiscardBatch(const std::vector<GameObject*>& batchRoots) {
 
 void World::OnComponentAdded(Component& component) {
   components_.push_back(&component);
+  if (Behaviour* behaviour = component.AsBehaviour()) behaviours_.push_back(behaviour);
   if (batchDepth_ == 0) RefreshLiveState(component.gameObject());
 }
 
@@ -235,7 +230,7 @@ void World::RefreshLiveState(GameObject& object) {
   }
   if (!object.activeInHierarchy()) {
     for (auto& c : object.components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopRoutines(*b, {});
+      if (Behaviour* b = c->AsBehaviour()) StopRoutines(*b, {});
     }
   }
   for (Transform* child : std::vector<Transform*>(object.transform().children())) {
@@ -257,12 +252,10 @@ void World::RunPendingStarts() {
 }
 
 void World::ForEachLiveBehaviour(std::string_view callback, void (Behaviour::*method)()) {
-  size_t count = components_.size();  // components added during the pass wait a frame
+  size_t count = behaviours_.size();  // behaviours added during the pass wait a frame
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->live_ || !c->started_) continue;
-    auto* b = dynamic_cast<Behaviour*>(c);
-    if (!b) continue;
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->live_ || !b->started_) continue;
     SafeCall(*b, callback, [b, method] { (b->*method)(); });
   }
 }
@@ -341,6 +334,10 @@ void World::FireInvokes() {
 void World::Forget(Component& component) {
   std::replace(components_.begin(), components_.end(), &component,
                static_cast<Component*>(nullptr));
+  if (Behaviour* behaviour = component.AsBehaviour()) {
+    std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
+                 static_cast<Behaviour*>(nullptr));
+  }
   std::replace(pendingStart_.begin(), pendingStart_.end(), &component,
                static_cast<Component*>(nullptr));
   for (auto& e : routines_) {
@@ -425,10 +422,15 @@ void World::ProcessDestroys() {
 
 void World::CompactLists() {
   EraseNulls(components_);
+  EraseNulls(behaviours_);
   EraseNulls(pendingStart_);
 }
 
 void World::Frame(float frameSeconds) {
+  if (profile_) profile_->BeginFrame();
+  auto mark = [this](FramePhase phase) {
+    if (profile_) profile_->Mark(phase);
+  };
   ++Time::frameCount;
   Time::unscaledDeltaTime = frameSeconds;
   Time::unscaledTime += frameSeconds;
@@ -436,6 +438,7 @@ void World::Frame(float frameSeconds) {
   Time::time += scaled;
 
   for (Subsystem* s : subsystems_) s->PollInput();
+  mark(FramePhase::Input);
 
   RunPendingStarts();
   const float step = Time::fixedDeltaTime;
@@ -448,12 +451,16 @@ void World::Frame(float frameSeconds) {
     Time::inFixedTimeStep = false;
   }
   Time::deltaTime = scaled;
+  mark(FramePhase::FixedSteps);
 
   RunPendingStarts();
   ForEachLiveBehaviour("Update", &Behaviour::Update);
+  mark(FramePhase::Update);
   StepRoutines();
   FireInvokes();
+  mark(FramePhase::RoutinesAndInvokes);
   ForEachLiveBehaviour("LateUpdate", &Behaviour::LateUpdate);
+  mark(FramePhase::LateUpdate);
 
   ProcessDestroys();
   if (pendingScene_ && Time::unscaledTime >= pendingScene_->time) {
@@ -467,18 +474,24 @@ void World::Frame(float frameSeconds) {
   }
   CompactLists();
   for (Subsystem* s : subsystems_) s->EndOfFrame();
+  mark(FramePhase::EndOfFrame);
 
   for (Subsystem* s : subsystems_) s->Render();
+  mark(FramePhase::Render);
   for (Subsystem* s : subsystems_) s->BeginGUI();
   ForEachLiveBehaviour("OnGUI", &Behaviour::OnGUI);
   for (Subsystem* s : subsystems_) s->EndGUI();
+  mark(FramePhase::GUI);
   for (Subsystem* s : subsystems_) s->PresentFrame();
+  mark(FramePhase::Render);
+  for (Subsystem* s : subsystems_) s->UpdateAudio();
+  mark(FramePhase::Audio);
+  if (profile_) profile_->EndFrame();
 }
 
 int World::liveBehaviourCount() const {
-  return static_cast<int>(std::count_if(components_.begin(), components_.end(), [](Component* c) {
-    return c && c->live_ && dynamic_cast<Behaviour*>(c);
-  }));
+  return static_cast<int>(std::count_if(behaviours_.begin(), behaviours_.end(),
+                                        [](Behaviour* b) { return b && b->live_; }));
 }
 
 void Destroy(GameObject* object, float delay) {

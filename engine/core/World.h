@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@ namespace engine {
 
 class Behaviour;
 class Component;
+class FrameProfile;
 class GameObject;
 class Routine;
 class Subsystem;
@@ -60,11 +62,23 @@ class World {
   void RemoveSubsystem(Subsystem& subsystem);
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Times the phases of every frame while set; nullptr (the default) times nothing.
+  void SetProfile(FrameProfile* profile) { profile_ = profile; }
 
   // Runs `call` for a callback of `component`; an exception is logged with the object's path
   // and the callback's name and ends that call only.
-  static void SafeCall(Component& component, std::string_view callback,
-                       const std::function<void()>& call);
+  template <class Call>
+  static void SafeCall(Component& component, std::string_view callback, Call&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      LogCallbackError(component, callback, e.what());
+    } catch (...) {
+      LogCallbackError(component, callback, "unknown error");
+    }
+  }
+  static void LogCallbackError(Component& component, std::string_view callback,
+                               std::string_view error);
 
   // Building many objects at once (a scene, a template): Awake and OnEnable wait until the
   // whole batch exists and its fields are set.
@@ -114,6 +128,7 @@ class World {
   std::vector<Transform*> roots_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // in creation order; null once destroyed
+  std::vector<Behaviour*> behaviours_;  // the behaviours among them, in the same order
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
@@ -123,6 +138,7 @@ class World {
   std::string sceneName_;
   int batchDepth_ = 0;
   bool quitRequested_ = false;
+  FrameProfile* profile_ = nullptr;
   World* previous_ = nullptr;
 };
 

@@ -16,4 +16,13 @@ Collider* CastFilter::Accept(const btCollisionObject* object, int childIndex) co
   return collider;
 }
 
+bool CastFilter::MayAccept(const btCollisionObject* object) const {
+  if (object == ignore) return false;
+  int colliders = PhysicsWorld::ColliderCountOf(object);
+  for (int i = 0; i < colliders; ++i) {
+    if (Accept(object, i)) return true;
+  }
+  return false;
+}
+
 }  // namespace engine

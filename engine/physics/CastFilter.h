@@ -15,6 +15,8 @@ struct CastFilter {
 
   // Null when the hit on `object` (compound child `childIndex`) does not count.
   Collider* Accept(const btCollisionObject* object, int childIndex) const;
+  // Whether any collider of `object` can count: the broadphase asks before the costly test.
+  bool MayAccept(const btCollisionObject* object) const;
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 namespace engine {
 
 bool ClosestSweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
-  return static_cast<const btCollisionObject*>(proxy->m_clientObject) != filter_.ignore;
+  return filter_.MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
 btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result,

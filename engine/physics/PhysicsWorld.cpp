@@ -202,6 +202,16 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
   return nullptr;
 }
 
+int PhysicsWorld::ColliderCountOf(const btCollisionObject* object) {
+  if (!object) return 0;
+  if (object->getUserIndex() == kColliderObject) return 1;
+  if (object->getUserIndex() == kBodyObject) {
+    return static_cast<int>(
+        static_cast<Rigidbody*>(object->getUserPointer())->compoundChildren_.size());
+  }
+  return 0;
+}
+
 void PhysicsWorld::Rebuild() {
   dirty_ = false;
   for (Collider* c : colliders_) ReleaseCollider(*c);

@@ -60,6 +60,8 @@ class PhysicsWorld : public Subsystem {
   void UpdateMassProperties(Rigidbody& body);
   // Which collider a Bullet object (and compound child) stands for; null for none.
   static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+  // How many colliders a Bullet object stands for (compound children, or 1).
+  static int ColliderCountOf(const btCollisionObject* object);
   // Wheel suspension cast: ignores triggers and the wheel's own body, any layer.
   bool CastWheelRay(Vector3 from, Vector3 to, const Rigidbody* own, RaycastHit& hit);
 

@@ -166,3 +166,20 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
 }
 
 }  // namespace
+
+TEST_F(AppTest, ProfileGivesFrameAndPhaseSpreadsFirstFrameAndPeakMemory) {
+  ASSERT_EQ(RunTaxi({"--headless", "--prefs", File("prefs.sqlite"), "--frames", "30", "--profile",
+                     File("profile.json")}),
+            0);
+  nlohmann::json profile = ReadJson(File("profile.json"));
+  EXPECT_EQ(profile["frames"], 30);
+  EXPECT_GT(profile["firstFrameMs"].get<double>(), 0);
+  EXPECT_GT(profile["peakResidentMB"].get<double>(), 1);
+  for (const char* phase : {"input", "fixedSteps", "update", "routinesAndInvokes", "lateUpdate",
+                            "endOfFrame", "render", "gui", "audio"}) {
+    ASSERT_TRUE(profile["phaseMs"].contains(phase)) << phase;
+  }
+  const nlohmann::json& frame = profile["frameMs"];
+  EXPECT_LE(frame["p50"].get<double>(), frame["p99"].get<double>());
+  EXPECT_LE(frame["p99.9"].get<double>(), frame["max"].get<double>());
+}
