@@ -2,6 +2,7 @@
 """Writes the UI sprite atlas (assets/sprites/ui.png + ui.json) and the checker test texture
 (assets/textures/checker.png). Only the standard library is used, so it runs anywhere."""
 
+import argparse
 import json
 import os
 import struct
@@ -71,7 +72,10 @@ def painter(name, w, h):
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(
+        __file__)), "..", "assets"), help="assets root to write below (default: assets/)")
+    root = parser.parse_args().assets
     sprites_dir = os.path.join(root, "sprites")
     textures_dir = os.path.join(root, "textures")
     os.makedirs(sprites_dir, exist_ok=True)
