@@ -51,7 +51,7 @@ LINE_TOP = 0.03     # m
 TRAFFIC_CAR_Y = 0.3  # m, spawn height of a traffic car's origin above the road
 SIGN_HEIGHT = 4.0    # m, spinning sign above its corner
 # The minimap shows the junction grid with this much world round it, so that the icon of a
-# point on an edge street (about a tenth of the map's height across) stays inside the map.
+# point on an edge street (half an icon is about a tenth of the map's height) stays inside.
 MAP_MARGIN = 60.0    # m
 MAP_PICTURE = (576, 324)  # px, the map's size on a 1920 x 1080 screen (30 % of each side)
 MAP_TEXTURE = "textures/minimap_city"
