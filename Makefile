@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: `make run` plays, `make test` builds with sanitizers and runs
-# every test, `make bench` runs the benchmarks on an optimised build.
+# every test, `make bench` runs the benchmarks on an optimised build, `make assets` rebuilds
+# the generated assets.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja $(if $(CI),-DTAXI_WERROR=ON)
 RELEASE := build/release
@@ -9,7 +10,7 @@ ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: run test bench deps build format clean
+.PHONY: run test bench deps build format assets clean
 
 deps:
 	@scripts/install-deps
@@ -28,6 +29,10 @@ test: deps
 
 bench: build
 	@for b in $(RELEASE)/bench_*; do echo "== $$b"; $(XVFB) $$b --benchmark_min_time=0.2; done
+
+# Regenerates every texture, sprite, sound, template and scene made by tools/.
+assets:
+	python3 tools/make_assets.py
 
 format:
 	find engine game app tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

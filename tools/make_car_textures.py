@@ -6,6 +6,7 @@ for both its body and its tyres, so each texture carries a body paint with a che
 band in its upper half and a tread pattern in its lower rows. Run from anywhere; no packages
 beyond the standard library.
 """
+import argparse
 import os
 import struct
 import zlib
@@ -42,7 +43,10 @@ def png(width, height, rows):
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Texture")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(
+        __file__)), "..", "assets"), help="assets root to write below (default: assets/)")
+    out = os.path.join(parser.parse_args().assets, "Texture")
     os.makedirs(out, exist_ok=True)
     for index, look in enumerate(LOOKS, start=1):
         rows = [[pixel(look, x, y) for x in range(SIZE)] for y in range(SIZE)]

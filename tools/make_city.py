@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/Scene_Game.json, the taxi city, from tools/city.json.
+"""Writes assets/scenes/Scene_Game.json, the taxi city, from tools/city.json, and the minimap's
+picture of its streets (assets/textures/minimap_city.png).
 
 The city is a grid of junctions (columns A.. on x, rows 1.. on z, metres, all at x, z >= 0) with
 streets between neighbours, closed streets left out. Every pick-up zone sits 30 % along its
@@ -17,8 +18,8 @@ merges their meshes.
 The game UI comes from templates/GameUI when that file exists; until then (or with
 --placeholder-ui) a bare UI with just the HUD paths the round controller looks up is written.
 
-Usage: make_city.py [--city tools/city.json] [--out assets/scenes/Scene_Game.json]
-                    [--placeholder-ui | --template-ui]
+Usage: make_city.py [--city tools/city.json] [--assets DIR] [--placeholder-ui | --template-ui]
+The scene goes to DIR/scenes/Scene_Game.json; DIR defaults to assets/.
 """
 import argparse
 import heapq
@@ -27,6 +28,8 @@ import json
 import math
 import os
 import random
+
+from make_ui_atlas import write_png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -47,6 +50,13 @@ ROAD_TOP = 0.02     # m, streets sit just above the ground so they never flicker
 LINE_TOP = 0.03     # m
 TRAFFIC_CAR_Y = 0.3  # m, spawn height of a traffic car's origin above the road
 SIGN_HEIGHT = 4.0    # m, spinning sign above its corner
+# The minimap shows the junction grid with this much world round it, so that the icon of a
+# point on an edge street (half an icon is about a tenth of the map's height) stays inside.
+MAP_MARGIN = 60.0    # m
+MAP_PICTURE = (576, 324)  # px, the map's size on a 1920 x 1080 screen (30 % of each side)
+MAP_TEXTURE = "textures/minimap_city"
+MAP_COLOURS = {"outside": (22, 30, 48), "block": (70, 84, 106), "park": (70, 138, 72),
+               "street": (208, 211, 218)}
 
 
 def box(size, color, static=True, collider=True, center=None, trigger=False):
@@ -597,10 +607,51 @@ class City:
         return {"template": "templates/Taxi", "name": "Car", "position": rounded(self.car_position()),
                 "rotation": [0, round(yaw, 3), 0]}
 
+    def map_extent(self):
+        """World x and z of the minimap's left and bottom edges, and its width and height."""
+        xs, zs = list(self.cols.values()), list(self.rows.values())
+        return (min(xs) - MAP_MARGIN, min(zs) - MAP_MARGIN,
+                max(xs) - min(xs) + 2 * MAP_MARGIN, max(zs) - min(zs) + 2 * MAP_MARGIN)
+
+    def map_picture(self):
+        """The minimap's background: the city from above, blocks, parks and open streets,
+        with edges blended by how much of each pixel they cover."""
+        width, height = MAP_PICTURE
+        x0, z0, size_x, size_z = self.map_extent()
+        pixels = [[MAP_COLOURS["outside"]] * width for _ in range(height)]
+
+        def paint(wx0, wz0, wx1, wz1, colour):
+            # World rectangle to pixel columns (x right) and rows (top row = largest z).
+            left, right = (wx0 - x0) / size_x * width, (wx1 - x0) / size_x * width
+            top, bottom = (1 - (wz1 - z0) / size_z) * height, (1 - (wz0 - z0) / size_z) * height
+            for row in range(max(0, int(top)), min(height, math.ceil(bottom))):
+                cover_y = min(bottom, row + 1) - max(top, row)
+                for col in range(max(0, int(left)), min(width, math.ceil(right))):
+                    cover = cover_y * (min(right, col + 1) - max(left, col))
+                    old = pixels[row][col]
+                    pixels[row][col] = tuple(round(o + (c - o) * cover)
+                                             for o, c in zip(old, colour))
+
+        xs, zs = list(self.cols.values()), list(self.rows.values())
+        w = self.street["width"]
+        paint(min(xs) - w / 2, min(zs) - w / 2, max(xs) + w / 2, max(zs) + w / 2,
+              MAP_COLOURS["block"])
+        for park in self.desc["parks"]:
+            paint(*self.block_area(park), MAP_COLOURS["park"])
+        for a, b in self.streets:
+            (xa, za), (xb, zb) = self.junctions[a], self.junctions[b]
+            paint(min(xa, xb) - w / 2, min(za, zb) - w / 2, max(xa, xb) + w / 2,
+                  max(za, zb) + w / 2, MAP_COLOURS["street"])
+        return [[colour + (255,) for colour in row] for row in pixels]
+
     def ui(self, use_template):
         ui = self.desc["ui"]
         if use_template:
-            return {"template": ui["template"], "name": "UI Root"}
+            x0, z0, size_x, size_z = self.map_extent()
+            return {"template": ui["template"], "name": "UI Root", "fields": {"MiniMapScript": {
+                "miniMap": MAP_TEXTURE, "miniMapColor": [1, 1, 1, 0.92],
+                "sceneOriginX": x0, "sceneOriginZ": z0,
+                "sceneWidth": size_x, "sceneHeight": size_z}}}
 
         def label(name):
             return {"name": name, "components": [{"type": "UILabel"}]}
@@ -679,17 +730,26 @@ def write_scene(scene, path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--city", default=os.path.join(ROOT, "tools", "city.json"))
-    parser.add_argument("--out", default=os.path.join(ROOT, "assets", "scenes", "Scene_Game.json"))
+    parser.add_argument("--assets", default=os.path.join(ROOT, "assets"),
+                        help="assets root to write below (default: assets/)")
     ui = parser.add_mutually_exclusive_group()
     ui.add_argument("--placeholder-ui", action="store_true", help="write the bare stand-in UI")
     ui.add_argument("--template-ui", action="store_true", help="use templates/GameUI")
     args = parser.parse_args()
     with open(args.city) as f:
         desc = json.load(f)
-    template_file = os.path.join(ROOT, "assets", desc["ui"]["template"] + ".json")
+    template_file = os.path.join(args.assets, desc["ui"]["template"] + ".json")
     use_template = args.template_ui or (not args.placeholder_ui and os.path.exists(template_file))
-    write_scene(City(desc).scene(use_template), args.out)
-    print(f"wrote {args.out} ({'template' if use_template else 'placeholder'} UI)")
+    scenes = os.path.join(args.assets, "scenes")
+    os.makedirs(scenes, exist_ok=True)
+    out = os.path.join(scenes, "Scene_Game.json")
+    city = City(desc)
+    write_scene(city.scene(use_template), out)
+    textures = os.path.join(args.assets, "textures")
+    os.makedirs(textures, exist_ok=True)
+    write_png(os.path.join(textures, os.path.basename(MAP_TEXTURE) + ".png"), *MAP_PICTURE,
+              city.map_picture())
+    print(f"wrote {out} ({'template' if use_template else 'placeholder'} UI)")
 
 
 if __name__ == "__main__":

@@ -2,10 +2,11 @@
 """Writes the game scene's UI template (assets/templates/GameUI.json): the "UI Root" with the
 HUD, the tutorial pages, the control and fare options, pause, game-over and round-won screens,
 the message line, the pop-ups and the minimap, with every button bound to its handler on the
-root. Also writes the minimap's pictures (assets/textures/minimap_*.png). References inside the
+root. Also writes the minimap's icons (assets/textures/minimap_*.png). References inside the
 template are relative ("../..", "./GamePlay"), so the UI works wherever a scene places it.
 Only the standard library is used."""
 
+import argparse
 import json
 import os
 import sys
@@ -83,7 +84,7 @@ def clip(name, keys, path="", prop=1, loop=False):
 def popup(name, pos, colour, anim):
     keys = [(0, 0), (0.15, 1.2), (0.3, 1), (1.5, 1), (1.8, 0)]
     return node(name, pos, [{"type": "UIAnimation", "clips": [clip(anim, keys)]}],
-                [node("Background", (0, 0), [sprite(380, 64, colour, TOP)]),
+                [node("Background", (0, 0), [sprite(380, 56, colour, TOP)]),
                  text("Label", "", 34, TOP + 1)], scale=0)
 
 
@@ -166,19 +167,21 @@ def pause_screen():
 
 
 def end_screen(name, title, colour, first_caption):
+    # Top to bottom: title and score; a free band for the pop-ups and the message line that a
+    # round's last delivery raises (see root()); then the buttons.
     d = SCREEN
-    background = node("Background", (0, 0), [sprite(640, 460, INK, d + 1)], [
-        node("Title", (0, 170), [label(title, 52, d + 2, colour)]),
-        node("2D Sprite", (0, 60), [sprite(320, 110, [1, 1, 1, 0.12], d + 2)], [
+    background = node("Background", (0, 0), [sprite(660, 704, INK, d + 1)], [
+        node("Title", (0, 285), [label(title, 52, d + 2, colour)]),
+        node("2D Sprite", (0, 190), [sprite(320, 110, [1, 1, 1, 0.12], d + 2)], [
             text("caption", "SCORE", 22, d + 3, (0, 36), YELLOW),
             text("score", "0", 56, d + 3, (0, -12))]),
-        button("Next", (0, -60), 340, 80, first_caption, GREEN, d + 3, click="Clicked_Next"),
-        button("Restart", (-160, -155), 280, 66, "RESTART", YELLOW, d + 3,
+        button("Next", (0, -200), 340, 76, first_caption, GREEN, d + 3, click="Clicked_Next"),
+        button("Restart", (-160, -282), 280, 62, "RESTART", YELLOW, d + 3,
                click="Clicked_Restart", size=26),
-        button("MainMenu", (160, -155), 280, 66, "MAIN MENU", GREY, d + 3,
+        button("MainMenu", (160, -282), 280, 62, "MAIN MENU", GREY, d + 3,
                click="Clicked_MainMenu", size=26),
         text("Keys", "Enter " + first_caption.lower() + "   R restart   M menu", 18, d + 2,
-             (0, -210)),
+             (0, -334)),
     ])
     return node(name, children=[node("Dim", (0, 0), [sprite(1280, 720, DIM, d, "white")]),
                                 background])
@@ -269,8 +272,8 @@ def tutorial():
 
 def message_centre():
     keys = [(0, 0), (0.15, 1), (3.0, 1), (3.3, 0)]
-    line = node("Sprite_LowerMessage", (0, -170),
-                [sprite(900, 60, INK, TOP),
+    line = node("Sprite_LowerMessage", (0, -118),
+                [sprite(900, 56, INK, TOP),
                  {"type": "UIAnimation", "clips": [clip("showLowerMessage", keys)]}],
                 [text("message", "", 26, TOP + 1)], scale=0)
     return node("MessageCentre", children=[line])
@@ -281,10 +284,13 @@ def root():
                 end_screen("GameOver", "TIME UP!", RED, "TRY AGAIN"),
                 end_screen("GameComp", "ROUND COMPLETE!", GREEN, "NEXT ROUND"),
                 control_options(), message_centre(),
+                # The pop-ups and the message line fill the band the end screens keep free
+                # between their score and their buttons; spaced so that two pop-ups at their
+                # 1.2 overshoot still miss each other.
                 node("Prompts", children=[
-                    popup("ScorePrompt", (0, 120), YELLOW, "scorePromptAnim"),
-                    popup("TimerPrompt", (0, 50), BLUE, "timerPromptAnim"),
-                    popup("MoneyPrompt", (0, -20), GREEN, "moneyPromptAnim")]),
+                    popup("ScorePrompt", (0, 96), YELLOW, "scorePromptAnim"),
+                    popup("TimerPrompt", (0, 28), BLUE, "timerPromptAnim"),
+                    popup("MoneyPrompt", (0, -40), GREEN, "moneyPromptAnim")]),
                 tutorial()]
     fields = {
         "type": "Controller_GUIController",
@@ -304,7 +310,8 @@ def root():
         fields["tutorial_%d" % (i + 1)] = "./Tutorial/tutorial_%d" % (i + 1)
     minimap = {
         "type": "MiniMapScript",
-        "miniMap": "textures/minimap_back", "miniMapColor": [0.08, 0.12, 0.2, 0.8],
+        # The background picture and the world it covers come with the city's scene.
+        "miniMapColor": [0.08, 0.12, 0.2, 0.8],
         "playerIcon": "textures/minimap_taxi", "playerIconColor": YELLOW,
         "sourceIcon": "textures/minimap_dot", "sourceIcon_2": "textures/minimap_ring_1",
         "sourceIcon_3": "textures/minimap_ring_2",
@@ -342,19 +349,6 @@ def disc(size, inner, outer):
     return rows
 
 
-def map_back(size):
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            line = x % 32 < 2 or y % 32 < 2
-            border = min(x, y, size - 1 - x, size - 1 - y) < 3
-            v = 255 if border else (200 if line else 150)
-            row.append((v, v, v, 255))
-        rows.append(row)
-    return rows
-
-
 def taxi_icon(size):
     # A square badge with a dark window stripe: the taxi seen from above.
     rows = []
@@ -368,8 +362,10 @@ def taxi_icon(size):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    assets = os.path.join(here, "..", "assets")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(
+        __file__)), "..", "assets"), help="assets root to write below (default: assets/)")
+    assets = parser.parse_args().assets
     tree = root()
     bind(tree)
     os.makedirs(os.path.join(assets, "templates"), exist_ok=True)
@@ -378,7 +374,6 @@ def main():
         f.write("\n")
     textures = os.path.join(assets, "textures")
     os.makedirs(textures, exist_ok=True)
-    write_png(os.path.join(textures, "minimap_back.png"), 128, 128, map_back(128))
     write_png(os.path.join(textures, "minimap_taxi.png"), 32, 32, taxi_icon(32))
     write_png(os.path.join(textures, "minimap_dot.png"), 64, 64, disc(64, -1, 0.45))
     write_png(os.path.join(textures, "minimap_ring_1.png"), 64, 64, disc(64, 0.55, 0.7))

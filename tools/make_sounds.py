@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the game's sound effects and music loop as small mono WAV files.
 
-Run from anywhere: python3 tools/make_sounds.py [OUTPUT_DIR]
-The output defaults to assets/sounds next to this folder. The same seed gives the same files.
+Run from anywhere: python3 tools/make_sounds.py [--assets DIR]
+The files go to DIR/sounds; DIR defaults to assets/ next to this folder. The same seed gives the same files.
 """
 
+import argparse
 import math
 import random
 import struct
@@ -117,7 +118,10 @@ def music_loop():
 
 
 def main():
-    target = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "sounds"
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", type=Path, default=Path(__file__).resolve().parent.parent /
+                        "assets", help="assets root to write below (default: assets/)")
+    target = parser.parse_args().assets / "sounds"
     target.mkdir(parents=True, exist_ok=True)
     rng = random.Random(7)
     sounds = {

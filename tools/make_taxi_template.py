@@ -6,6 +6,7 @@ Speeds are mph (body m/s x 2.237). The aim is an arcade city cab: brisk off the 
 in about 8 s), a 110 mph ceiling, strong brakes (50-0 mph in about 40 m), steering that bites
 without rolling the car, and a car that parks on a 10 % hill without creeping.
 """
+import argparse
 import json
 import os
 
@@ -112,15 +113,18 @@ CONTROLLER = {
 COMPANION = {"type": "CarControleScript", "spark": "templates/Spark",
              "collisionSound": "templates/CollisionSound",
              "distToGround": 0.2,  # m from the taxi's origin to the road, plus a little slack
-             "isSound": 1, "mS": "."}
+             "mS": "."}  # isSound comes from the player's "isSound" setting at start
 
 ROOT = {"name": "Car", "tag": "Player",
         "components": [{"type": "Rigidbody", "mass": 1500}, CONTROLLER, COMPANION],
         "children": CHILDREN}
 
 if __name__ == "__main__":
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates",
-                       "Taxi.json")
-    with open(out, "w") as f:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(
+        __file__)), "..", "assets"), help="assets root to write below (default: assets/)")
+    templates = os.path.join(parser.parse_args().assets, "templates")
+    os.makedirs(templates, exist_ok=True)
+    with open(os.path.join(templates, "Taxi.json"), "w") as f:
         json.dump(ROOT, f, indent=1)
         f.write("\n")

@@ -2,13 +2,18 @@
 """Writes the UI sprite atlas (assets/sprites/ui.png + ui.json) and the checker test texture
 (assets/textures/checker.png). Only the standard library is used, so it runs anywhere."""
 
+import argparse
 import json
 import os
 import struct
 import sys
 import zlib
 
-ATLAS_SIZE = 128  # px
+ATLAS_SIZE = 256  # px
+# Atlas px per UI unit: twice the reference resolution, so a 1920 x 1080 screen (1.5 px per
+# unit) still shrinks the pictures a little rather than blowing them up.
+PIXELS_PER_UNIT = 2
+SAMPLES = 4  # per pixel along each axis, for smooth rounded edges
 
 
 def write_png(path, width, height, pixels):
@@ -26,11 +31,19 @@ def write_png(path, width, height, pixels):
 
 
 def rounded(w, h, radius, colour):
+    """A rounded rectangle filling w x h px, its edge alpha the share of the pixel it covers."""
+    r, g, b, a = colour
+
+    def inside(x, y):
+        cx = min(max(x, radius), w - radius)
+        cy = min(max(y, radius), h - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
     def at(x, y):
-        cx = min(max(x, radius), w - 1 - radius)
-        cy = min(max(y, radius), h - 1 - radius)
-        inside = (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
-        return colour if inside else (0, 0, 0, 0)
+        hits = sum(inside(x + (i + 0.5) / SAMPLES, y + (j + 0.5) / SAMPLES)
+                   for i in range(SAMPLES) for j in range(SAMPLES))
+        # The colour stays on see-through texels, so filtering never darkens the edge.
+        return (r, g, b, round(a * hits / SAMPLES ** 2))
     return at
 
 
@@ -45,49 +58,64 @@ def gradient(w, start, end):
     return at
 
 
-# name: (x, y, w, h); x and y from the atlas's top-left corner.
+# name: (x, y, w, h, corner radius); x and y from the atlas's top-left corner, all in atlas px.
+# Rounded sprites are drawn in nine slices with borders just past the radius, so their corners
+# keep their size however large the widget; 8 px of clear space between sprites keeps the
+# filtering (and the smaller mipmaps) of one from reaching its neighbours.
 SPRITES = {
-    "white": (0, 0, 16, 16),
-    "button": (16, 0, 64, 32),
-    "bar": (0, 32, 128, 16),
-    "for_hire": (0, 48, 48, 24),
-    "booked": (48, 48, 48, 24),
-    "panel": (0, 80, 48, 48),
+    "white": (0, 0, 16, 16, 0),
+    "button": (24, 0, 64, 64, 24),      # 12-unit corners
+    "panel": (96, 0, 80, 80, 28),       # 14-unit corners
+    "for_hire": (184, 0, 48, 48, 10),   # 5-unit corners
+    "booked": (184, 56, 48, 48, 10),
+    "bar": (0, 112, 256, 32, 0),        # stretched as it fills; no corners
 }
 
 
-def painter(name, w, h):
+def painter(name, w, h, radius):
     if name == "white":
         return solid((255, 255, 255, 255))
     if name == "button":
-        return rounded(w, h, 8, (255, 200, 40, 255))
+        return rounded(w, h, radius, (255, 200, 40, 255))
     if name == "bar":
         return gradient(w, (40, 200, 60, 255), (230, 40, 30, 255))
     if name == "for_hire":
-        return rounded(w, h, 5, (40, 190, 70, 255))
+        return rounded(w, h, radius, (40, 190, 70, 255))
     if name == "booked":
-        return rounded(w, h, 5, (210, 40, 40, 255))
-    return rounded(w, h, 10, (20, 30, 60, 220))
+        return rounded(w, h, radius, (210, 40, 40, 255))
+    return rounded(w, h, radius, (20, 30, 60, 220))
+
+
+def listing():
+    sprites = {}
+    for name, (x, y, w, h, radius) in SPRITES.items():
+        entry = {"x": x, "y": y, "w": w, "h": h}
+        if radius:
+            border = radius + 2  # the smoothed edge pixels stay in the corner
+            entry["border"] = [border] * 4
+        sprites[name] = entry
+    return {"pixelsPerUnit": PIXELS_PER_UNIT, "sprites": sprites}
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(
+        __file__)), "..", "assets"), help="assets root to write below (default: assets/)")
+    root = parser.parse_args().assets
     sprites_dir = os.path.join(root, "sprites")
     textures_dir = os.path.join(root, "textures")
     os.makedirs(sprites_dir, exist_ok=True)
     os.makedirs(textures_dir, exist_ok=True)
 
     pixels = [[(0, 0, 0, 0)] * ATLAS_SIZE for _ in range(ATLAS_SIZE)]
-    for name, (sx, sy, w, h) in SPRITES.items():
-        paint = painter(name, w, h)
+    for name, (sx, sy, w, h, radius) in SPRITES.items():
+        paint = painter(name, w, h, radius)
         for y in range(h):
             for x in range(w):
                 pixels[sy + y][sx + x] = paint(x, y)
     write_png(os.path.join(sprites_dir, "ui.png"), ATLAS_SIZE, ATLAS_SIZE, pixels)
-    listing = {"sprites": {name: {"x": x, "y": y, "w": w, "h": h}
-                           for name, (x, y, w, h) in SPRITES.items()}}
     with open(os.path.join(sprites_dir, "ui.json"), "w") as f:
-        json.dump(listing, f, indent=2)
+        json.dump(listing(), f, indent=2)
         f.write("\n")
 
     # Magenta and yellow squares of 8 px: easy to tell apart from lit geometry in a screenshot.

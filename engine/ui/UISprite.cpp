@@ -1,5 +1,7 @@
 #include "engine/ui/UISprite.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -46,8 +48,8 @@ const UIAtlas::Sprite* UISprite::sprite() {
 
 void UISprite::MakePixelPerfect() {
   if (const UIAtlas::Sprite* s = sprite()) {
-    width = s->pixels.width;
-    height = s->pixels.height;
+    width = s->pixels.width / ActiveAtlas()->pixelsPerUnit;
+    height = s->pixels.height / ActiveAtlas()->pixelsPerUnit;
   }
 }
 
@@ -55,6 +57,12 @@ void UISprite::Fill(UIDrawList& list, const Matrix4x4& toScreen, float) {
   const UIAtlas::Sprite* s = sprite();
   float alpha = finalAlpha();
   if (!s || fillAmount_ <= 0 || alpha <= 0) return;
+  Color tint = color;
+  tint.a = alpha;
+  if (s->sliced() && fillAmount_ >= 1) {
+    FillSliced(list, toScreen, *s, tint);
+    return;
+  }
   Rect local = localRect();
   Rect uv = s->uv;
   if (fillDirection == FillDirection::Horizontal) {
@@ -74,9 +82,36 @@ void UISprite::Fill(UIDrawList& list, const Matrix4x4& toScreen, float) {
     local.height -= cut;
     uv.height -= uvCut;
   }
-  Color tint = color;
-  tint.a = alpha;
   AddLocalQuad(list, toScreen, local, uv, tint, ActiveAtlas()->texture);
+}
+
+void UISprite::FillSliced(UIDrawList& list, const Matrix4x4& toScreen, const UIAtlas::Sprite& s,
+                          Color tint) {
+  const Rect local = localRect();
+  const float unitsPerPixel = 1 / ActiveAtlas()->pixelsPerUnit;
+  // A widget smaller than its two corners shrinks them alike rather than folding them over.
+  const float shrinkX = std::min(
+      1.0f, local.width / std::max((s.border.left + s.border.right) * unitsPerPixel, 1e-6f));
+  const float shrinkY = std::min(
+      1.0f, local.height / std::max((s.border.top + s.border.bottom) * unitsPerPixel, 1e-6f));
+  const float xs[4] = {local.x, local.x + s.border.left * unitsPerPixel * shrinkX,
+                       local.xMax() - s.border.right * unitsPerPixel * shrinkX, local.xMax()};
+  const float ys[4] = {local.y, local.y + s.border.bottom * unitsPerPixel * shrinkY,
+                       local.yMax() - s.border.top * unitsPerPixel * shrinkY, local.yMax()};
+  const float uvPerPixelX = s.uv.width / s.pixels.width;
+  const float uvPerPixelY = s.uv.height / s.pixels.height;
+  const float us[4] = {s.uv.x, s.uv.x + s.border.left * uvPerPixelX,
+                       s.uv.xMax() - s.border.right * uvPerPixelX, s.uv.xMax()};
+  const float vs[4] = {s.uv.y, s.uv.y + s.border.bottom * uvPerPixelY,
+                       s.uv.yMax() - s.border.top * uvPerPixelY, s.uv.yMax()};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const Rect part{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+      if (part.width <= 0 || part.height <= 0) continue;
+      const Rect uv{us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]};
+      AddLocalQuad(list, toScreen, part, uv, tint, ActiveAtlas()->texture);
+    }
+  }
 }
 
 void UISprite::Reflect(Reflector& r) {

@@ -29,7 +29,7 @@ class UISprite : public UIWidget {
   void SetAtlas(std::shared_ptr<UIAtlas> atlas);
   // The sprite as found in the atlas; null (with one log line naming it) when missing.
   const UIAtlas::Sprite* sprite();
-  // Sets the size to the sprite's size in the atlas.
+  // Sets the size to the sprite's size in the atlas, in UI units.
   void MakePixelPerfect();
 
   void Fill(UIDrawList& list, const Matrix4x4& toScreen, float pixelsPerUnit) override;
@@ -37,6 +37,9 @@ class UISprite : public UIWidget {
 
  private:
   UIAtlas* ActiveAtlas();
+  // The nine slices of a bordered sprite over the whole widget.
+  void FillSliced(UIDrawList& list, const Matrix4x4& toScreen, const UIAtlas::Sprite& s,
+                  Color tint);
 
   std::string spriteName_;
   float fillAmount_ = 1;

@@ -208,6 +208,8 @@ void Controller_GUIController::StartRound() {
 void Controller_GUIController::ShowGamePlay() {
   SetActive(menu_GamePlay, true);
   SV::currentGameState = SV::GAME_PLAY;
+  // The steering panel follows the stored scheme also when the control options were skipped.
+  SetActive(LeftRightPanel, SV::currentControl == 2);
   ShowHandBrakeForScheme();
 }
 

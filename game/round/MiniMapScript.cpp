@@ -70,6 +70,8 @@ void MiniMapScript::Reflect(engine::Reflector& r) {
   r.Field("mapHeight", mapHeight);
   r.Field("sceneWidth", sceneWidth);
   r.Field("sceneHeight", sceneHeight);
+  r.Field("sceneOriginX", sceneOriginX);
+  r.Field("sceneOriginZ", sceneOriginZ);
   r.Field("iconSize", iconSize);
   r.Field("iconHalfSize", iconHalfSize);
   r.Field("x", x);
@@ -129,8 +131,8 @@ float MiniMapScript::GetMapPos(float pos, float mapSize, float sceneSize) {
 }
 
 Vector2 MiniMapScript::MapPosition(Vector3 world) const {
-  return {GetMapPos(world.x, mapWidth, sceneWidth),
-          mapHeight - GetMapPos(world.z, mapHeight, sceneHeight)};
+  return {GetMapPos(world.x - sceneOriginX, mapWidth, sceneWidth),
+          mapHeight - GetMapPos(world.z - sceneOriginZ, mapHeight, sceneHeight)};
 }
 
 Rect MiniMapScript::MapRect() const {

@@ -38,13 +38,17 @@ class MiniMapScript : public engine::Behaviour {
   float mapHeight = 200;    // px
   float sceneWidth = 500;   // world units along x shown on the map
   float sceneHeight = 500;  // world units along z shown on the map
-  float iconSize = 10;      // px
-  float iconHalfSize = 0;   // px
-  int x = 0;                // px added to the point icons' size
-  bool dec = false;         // declared; no rule uses it
-  float timeGap = 0.5f;     // s per pulse phase
-  float time = 0;           // s into the current phase
-  int currentNumber = 1;    // pulse phase 1 .. 3
+  // World x and z at the map's left and bottom edges: a margin round the city keeps the icons
+  // of points on its edge streets inside the map.
+  float sceneOriginX = 0;
+  float sceneOriginZ = 0;
+  float iconSize = 10;     // px
+  float iconHalfSize = 0;  // px
+  int x = 0;               // px added to the point icons' size
+  bool dec = false;        // declared; no rule uses it
+  float timeGap = 0.5f;    // s per pulse phase
+  float time = 0;          // s into the current phase
+  int currentNumber = 1;   // pulse phase 1 .. 3
 
   // The points to mark; the wave points of "Controller_PickDrop" when both are left empty.
   std::vector<engine::Transform*> pickPoints;

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/services/PlayerPrefs.h"
 #include "game/state/Controller_StaticValues.h"
 #include "game/vehicle/ZorvikVehicleControllerFree.h"
 
@@ -43,12 +44,17 @@ int CarControleScript::JumpBonus(float airSeconds) {
   return static_cast<int>(airSeconds * kBonusPerSecond);
 }
 
-int CarControleScript::WholeMetres(float speed, float frameSeconds) {
-  return static_cast<int>(std::floor(speed * frameSeconds));
+int CarControleScript::TakeWholeMetres(float& carried, float metres) {
+  carried += metres;
+  const float whole = std::floor(carried);
+  carried -= whole;
+  return static_cast<int>(whole);
 }
 
 void CarControleScript::Start() {
   rigidbody = gameObject().GetComponent<engine::Rigidbody>();
+  // Crash sounds follow the player's sound setting like every other sound.
+  isSound = engine::PlayerPrefs::GetInt("isSound");
   if (engine::GameObject* holder = engine::GameObject::Find("Controller_StaticValues")) {
     if (auto* music = holder->GetComponent<engine::AudioSource>()) music->SetVolume(kMusicVolume);
   }
@@ -76,7 +82,8 @@ void CarControleScript::Paint() {
 void CarControleScript::Update() {
   using SV = Controller_StaticValues;
   if (SV::currentGameState != SV::GAME_PLAY || !rigidbody) return;
-  SV::totalDistance += WholeMetres(rigidbody->velocity().magnitude(), engine::Time::deltaTime);
+  SV::totalDistance +=
+      TakeWholeMetres(distanceCarried, rigidbody->velocity().magnitude() * engine::Time::deltaTime);
 }
 
 void CarControleScript::FixedUpdate() {

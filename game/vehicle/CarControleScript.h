@@ -26,10 +26,13 @@ class CarControleScript : public engine::Behaviour {
   float jumpEndTime = 0;      // s of play clock when it landed last
   float distToGround = 0.5f;  // m, from the taxi's origin to the ground on its wheels
   float dis = 0;              // kept for the scene data; nothing reads it
-  int isSound = 0;            // 1 = impact sounds are spawned
+  int isSound = 0;            // 1 = impact sounds are spawned; the "isSound" preference
   engine::Rigidbody* rigidbody = nullptr;
   ZorvikVehicleControllerFree* mS = nullptr;
   engine::Vector3 centerOfMass;  // kept for the scene data; nothing reads it
+  // m driven since the last whole metre was counted: a frame at 60 fps covers well under a
+  // metre, so the fraction carries over instead of being dropped.
+  float distanceCarried = 0;
 
   static constexpr float kMusicVolume = 0.1f;
   static constexpr float kMinimumAirTime = 0.5f;  // s, shorter hops earn nothing
@@ -37,8 +40,8 @@ class CarControleScript : public engine::Behaviour {
 
   // Score for an air time; 0 up to half a second.
   static int JumpBonus(float airSeconds);
-  // Whole metres a frame adds to the distance counter.
-  static int WholeMetres(float speed, float frameSeconds);
+  // Adds a frame's metres to `carried` and takes the whole metres out of it.
+  static int TakeWholeMetres(float& carried, float metres);
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;

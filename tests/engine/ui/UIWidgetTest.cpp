@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "engine/core/LogCapture.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Image.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDrawList.h"
@@ -95,13 +103,86 @@ TEST_F(UIWidgetTest, HalfFilledSpriteDrawsItsLeftHalf) {
   EXPECT_FLOAT_EQ(maxX, 640);
 }
 
+// A bordered sprite of a 2x atlas: 40 x 40 px with 16 px corners, i.e. 8 UI units each.
+class SlicedSpriteTest : public UIWidgetTest {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("taxi-atlas-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    Image picture{64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)};
+    ASSERT_TRUE(picture.SavePng((dir / "atlas.png").string()));
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    Screen::width = 1280;
+    Screen::height = 720;
+  }
+  std::shared_ptr<UIAtlas> Atlas(const std::string& border) {
+    std::ofstream((dir / "atlas.json").string())
+        << R"({"pixelsPerUnit": 2, "sprites": {"round": {"x": 8, "y": 8, "w": 40, "h": 40, )"
+        << R"("border": )" << border << "}}}";
+    return UIAtlas::LoadResource((dir / "atlas").string());
+  }
+  // Screen px of a quad along x and y, and the atlas px it samples.
+  static std::array<float, 4> QuadSize(const UIDrawList& list, int quad, float atlasSize) {
+    const Vector3& a = list.positions[quad * 4];
+    const Vector3& c = list.positions[quad * 4 + 2];
+    const Vector2& ua = list.uv[quad * 4];
+    const Vector2& uc = list.uv[quad * 4 + 2];
+    return {std::abs(c.x - a.x), std::abs(c.y - a.y), std::abs(uc.x - ua.x) * atlasSize,
+            std::abs(uc.y - ua.y) * atlasSize};
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(SlicedSpriteTest, CornersKeepTheirSizeAndStaySharpAtAnyWidgetAndScreenSize) {
+  auto* sprite = Add<UISprite>("Button");
+  sprite->SetAtlas(Atlas("[16, 16, 16, 16]"));
+  sprite->SetSpriteName("round");
+  sprite->width = 300;
+  sprite->height = 60;
+  for (auto [width, height, scale] : {std::tuple{1280, 720, 1.0f}, {1920, 1080, 1.5f}}) {
+    Screen::width = width;
+    Screen::height = height;
+    const UIDrawList list = Draw();
+    ASSERT_EQ(list.quadCount(), 9);
+    for (int corner : {0, 2, 6, 8}) {
+      const auto [screenX, screenY, texelsX, texelsY] = QuadSize(list, corner, 64);
+      EXPECT_FLOAT_EQ(screenX, 8 * scale) << "corner " << corner;
+      EXPECT_FLOAT_EQ(screenY, 8 * scale) << "corner " << corner;
+      EXPECT_FLOAT_EQ(texelsX, 16);
+      EXPECT_FLOAT_EQ(texelsY, 16);
+    }
+    const auto [middleX, middleY, middleTexelsX, middleTexelsY] = QuadSize(list, 4, 64);
+    EXPECT_FLOAT_EQ(middleX, (300 - 16) * scale);
+    EXPECT_FLOAT_EQ(middleY, (60 - 16) * scale);
+    EXPECT_FLOAT_EQ(middleTexelsX, 8);
+  }
+  sprite->width = sprite->height = 10;  // smaller than two corners: they shrink alike
+  EXPECT_EQ(Draw().quadCount(), 4);
+  sprite->MakePixelPerfect();
+  EXPECT_FLOAT_EQ(sprite->width, 20) << "40 px of a 2x atlas";
+}
+
+TEST_F(SlicedSpriteTest, ABorderBeyondTheSpriteIsLoggedAndDrawnWhole) {
+  LogCapture log;
+  auto* sprite = Add<UISprite>("Button");
+  sprite->SetAtlas(Atlas("[30, 0, 30, 0]"));
+  sprite->SetSpriteName("round");
+  EXPECT_TRUE(log.Contains("sprite 'round' has a border that is not four sizes"));
+  EXPECT_EQ(Draw().quadCount(), 1);
+}
+
 TEST_F(UIWidgetTest, WidgetsDrawInDepthOrderAndHiddenOnesNotAtAll) {
+  // Unsliced sprites, one quad each.
   auto* back = Add<UISprite>("Back");
-  back->SetSpriteName("panel");
+  back->SetSpriteName("bar");
   back->depth = 2;
   back->color = Color::red();
   auto* front = Add<UISprite>("Front");
-  front->SetSpriteName("button");
+  front->SetSpriteName("white");
   front->depth = 7;
   front->color = Color::green();
   auto* bottom = Add<UISprite>("Bottom");

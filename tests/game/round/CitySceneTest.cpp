@@ -1,16 +1,22 @@
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
 #include "game/round/AdEngine.h"
 #include "game/round/Controller_CustomerDestination.h"
 #include "game/round/Controller_CustomerLocation.h"
 #include "game/round/Controller_HydPB.h"
 #include "game/round/Controller_PickDrop.h"
 #include "game/round/Controller_TimeBonus_OnRoad.h"
+#include "game/round/MiniMapScript.h"
 #include "game/round/StreetGraph.h"
 #include "tests/game/round/GameSceneFixture.h"
 
@@ -144,6 +150,52 @@ TEST_F(CitySceneTest, RoadSidePropsSitOnTheStreetsAndTheCityFitsTheMinimap) {
   EXPECT_GT(hydrants, 0);
   EXPECT_GT(postBoxes, 0);
   EXPECT_EQ(world.Find("StreetProps")->transform().childCount(), hydrants + postBoxes);
+}
+
+// The minimap shows the city's streets, and every point's icon stays inside the map's edge
+// at the common window sizes.
+TEST_F(CitySceneTest, TheMinimapShowsTheStreetsAndKeepsEveryIconInside) {
+  auto* minimap = world.Find("UI Root")->GetComponent<taxi::MiniMapScript>();
+  ASSERT_NE(minimap, nullptr);
+  const std::shared_ptr<engine::Texture2D>& picture = minimap->miniMap.background;
+  ASSERT_NE(picture, nullptr);
+  // A texel of the picture under a world point (the picture fills the map box).
+  auto texel = [&](Vector3 world) {
+    const engine::Vector2 at = minimap->MapPosition(world);
+    const int x = static_cast<int>(at.x / minimap->mapWidth * picture->width());
+    const int yDown = static_cast<int>(at.y / minimap->mapHeight * picture->height());
+    return picture->GetPixel(x, picture->height() - 1 - yDown);  // rows from the bottom
+  };
+  const Vector3 junction = world.Find("Junction_C4")->transform().position();
+  const engine::Color street = texel(junction);
+  const engine::Color block = texel(junction + Vector3(40, 0, 40));
+  EXPECT_GT(street.r + street.g + street.b, block.r + block.g + block.b + 0.5f)
+      << "streets read light on the dark blocks";
+
+  const std::pair<int, int> saved{engine::Screen::width, engine::Screen::height};
+  for (auto [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    engine::Screen::width = width;
+    engine::Screen::height = height;
+    minimap->Awake();
+    minimap->Start();
+    minimap->Update();
+    const engine::Rect map = minimap->MapRect();
+    auto inside = [&](const engine::Rect& icon) {
+      return icon.x >= map.x && icon.y >= map.y && icon.xMax() <= map.xMax() &&
+             icon.yMax() <= map.yMax();
+    };
+    ASSERT_FALSE(minimap->pickPoints.empty());
+    for (const auto* points : {&minimap->pickPoints, &minimap->dropPoints}) {
+      for (Transform* point : *points) {
+        EXPECT_TRUE(inside(minimap->PointIconRect(point->position())))
+            << point->gameObject().path() << " at " << width << " x " << height;
+      }
+    }
+    for (Vector3 corner : {Vector3(3, 0, 3), Vector3(497, 0, 497)}) {
+      EXPECT_TRUE(inside(minimap->PlayerIconRect(corner))) << "taxi at the city's corner";
+    }
+  }
+  std::tie(engine::Screen::width, engine::Screen::height) = saved;
 }
 
 TEST_F(CitySceneTest, TheTaxiStartsOnAStreetFacingAlongIt) {

@@ -471,6 +471,24 @@ TEST_F(GUIControllerTest, ChoosingButtonsOnTheControlOptionsIsStoredAndSetsTheHa
   EXPECT_FALSE(Shown("GamePlay/HandBrake"));
 }
 
+// A round that starts without the control options (don't-show-again ticked) still shows the
+// panels of the stored scheme, straight away or after the tutorial.
+class RoundStartPanels : public GameUIFixture,
+                         public testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(RoundStartPanels, FitTheStoredScheme) {
+  const auto [tutorialFirst, control] = GetParam();
+  Begin(tutorialFirst, 0, control);
+  if (tutorialFirst) Call("Clicked_Tutorial_Done");
+  ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
+  EXPECT_EQ(Shown("GamePlay/LeftRightPanel"), control == 2);
+  EXPECT_EQ(Shown("GamePlay/HandBrake_Mid"), control == 2);
+  EXPECT_EQ(Shown("GamePlay/HandBrake"), control != 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(TutorialAndScheme, RoundStartPanels,
+                         testing::Combine(testing::Bool(), testing::Values(1, 2)));
+
 TEST_F(GUIControllerTest, DontShowAgainTogglesTheStoredFlagAndTheTick) {
   Begin(false, 1);
   const std::string tick = "menu_ControlOption/Control_Option/Button_DontShowAgain/tickMark";

@@ -3,7 +3,10 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Resources.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/UIAnimation.h"
+#include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
@@ -43,6 +46,33 @@ TEST_F(GameUITemplateTest, HoldsEveryPathTheRoundControllerLooksUp) {
             At("MessageCentre/Sprite_LowerMessage"));
   EXPECT_NE(uiRoot->GetComponent<engine::UIRoot>(), nullptr);
   EXPECT_NE(uiRoot->GetComponent<taxi::MiniMapScript>(), nullptr);
+}
+
+// Rounded panels and buttons stay crisp when the UI is scaled: their corners are drawn unstretched
+// (nine slices), from at least one atlas texel per screen pixel at 1920 x 1080 (1.5 px per UI
+// unit), with smoothed edges.
+TEST_F(GameUITemplateTest, RoundedSpritesKeepSmoothUnstretchedCornersUpTo1080p) {
+  auto atlas = engine::Resources::Load<engine::UIAtlas>(engine::UISprite::kDefaultAtlas);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_GE(atlas->pixelsPerUnit, 1080 / 720.0f);
+  const engine::Texture2D& texture = *atlas->texture;
+  for (const char* name : {"button", "panel", "for_hire", "booked"}) {
+    SCOPED_TRACE(name);
+    const engine::UIAtlas::Sprite* sprite = atlas->Find(name);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->sliced());
+    int smooth = 0;  // texels of the top-left corner neither clear nor solid
+    for (int y = 0; y < static_cast<int>(sprite->border.top); ++y) {
+      for (int x = 0; x < static_cast<int>(sprite->border.left); ++x) {
+        const float a = texture
+                            .GetPixel(static_cast<int>(sprite->pixels.x) + x,
+                                      texture.height() - 1 - static_cast<int>(sprite->pixels.y) - y)
+                            .a;
+        smooth += a > 0.05f && a < 0.95f;
+      }
+    }
+    EXPECT_GE(smooth, 8);
+  }
 }
 
 TEST_F(GameUITemplateTest, HoldsEveryPathTheScreenControllerLooksUp) {

@@ -9,6 +9,8 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/PlayerPrefs.h"
+#include "engine/services/PreferenceStore.h"
 #include "game/vehicle/CarControleScript.h"
 
 namespace {
@@ -131,13 +133,31 @@ TEST_F(TaxiOnTestScene, HardCorneringLaysSkidMarksFromTheFirstRingPair) {
   EXPECT_TRUE(anyTriangle);
 }
 
-TEST_F(TaxiOnTestScene, CompanionCountsDistanceInWholeMetresPerFrame) {
-  EXPECT_EQ(taxi::CarControleScript::WholeMetres(20, 1 / 60.0f), 0);
-  EXPECT_EQ(taxi::CarControleScript::WholeMetres(1.2f, 1), 1);
+TEST(CompanionDistance, CountsTheWholeMetresOfAKilometreAtAnyFrameRate) {
+  constexpr float kSpeed = 50 / 3.6f;  // m/s
+  for (float frame : {1 / 60.0f, 1 / 30.0f}) {
+    float carried = 0;
+    int total = 0;
+    for (int i = 0; i < static_cast<int>(1000 / (kSpeed * frame)); ++i) {
+      total += taxi::CarControleScript::TakeWholeMetres(carried, kSpeed * frame);
+    }
+    EXPECT_NEAR(total, 1000, 3) << "frame " << frame << " s";
+    EXPECT_GE(carried, 0);
+    EXPECT_LT(carried, 1);
+  }
+}
+
+TEST_F(TaxiOnTestScene, CompanionCountsTheDistanceDriven) {
   Settle();
+  SV::totalDistance = 0;
   SV::isAccPressed = true;
-  Frames(600);
-  EXPECT_EQ(SV::totalDistance, 0) << "no frame covers a whole metre at 60 fps under 60 m/s";
+  float driven = 0;  // m, the body's speed summed over the frames
+  for (int i = 0; i < 600; ++i) {
+    world.Frame(kFrame);
+    driven += body->velocity().magnitude() * kFrame;
+  }
+  ASSERT_GT(driven, 50);
+  EXPECT_NEAR(SV::totalDistance, driven, 2);
 }
 
 TEST_F(TaxiOnTestScene, CompanionPaysJumpsAndKeepsAPendingPopUp) {
@@ -174,6 +194,42 @@ TEST_F(TaxiOnTestScene, CompanionCountsEveryContactPointAndPaints) {
   auto* body = world.Find("Car/Body")->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(body->material().mainTexture, nullptr);
   EXPECT_EQ(body->material().mainTexture->resourcePath, "Texture/car_2") << "carTexture 1 is car_2";
+}
+
+int CountObjects(const engine::World& world, const std::string& name) {
+  int count = 0;
+  world.ForEachObject([&](engine::GameObject& o) { count += o.name() == name; });
+  return count;
+}
+
+// A crash leaves a spark and an impact sound at each contact point, only while the player's
+// sound setting is on, and both are gone a few seconds later.
+TEST_F(TaxiOnTestScene, CrashSparksAndSoundsFollowTheSoundSettingAndGoAway) {
+  engine::PreferenceStore store{""};
+  struct StoreInUse {
+    explicit StoreInUse(engine::PreferenceStore* s) { engine::PlayerPrefs::SetStore(s); }
+    ~StoreInUse() { engine::PlayerPrefs::SetStore(nullptr); }
+  } inUse(&store);
+  for (int soundSetting : {1, 0}) {
+    SCOPED_TRACE(soundSetting);
+    engine::PlayerPrefs::SetInt("isSound", soundSetting);
+    world.LoadSceneNow("Scene_DriveTest");
+    car = world.Find("Car");
+    Frames(2);
+    auto* companion = car->GetComponent<taxi::CarControleScript>();
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(companion->isSound, soundSetting);
+    engine::Collision collision;
+    collision.gameObject = world.Find("Ground");
+    collision.contacts.resize(2);
+    companion->OnCollisionEnter(collision);
+    Frames(1);
+    EXPECT_EQ(CountObjects(world, "Spark(Clone)"), 2);
+    EXPECT_EQ(CountObjects(world, "CollisionSound(Clone)"), soundSetting == 1 ? 2 : 0);
+    Frames(180);
+    EXPECT_EQ(CountObjects(world, "Spark(Clone)"), 0);
+    EXPECT_EQ(CountObjects(world, "CollisionSound(Clone)"), 0);
+  }
 }
 
 }  // namespace
