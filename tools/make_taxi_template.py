@@ -6,6 +6,7 @@ Speeds are mph (body m/s x 2.237). The aim is an arcade city cab: brisk off the 
 in about 8 s), a 110 mph ceiling, strong brakes (50-0 mph in about 40 m), steering that bites
 without rolling the car, and a car that parks on a 10 % hill without creeping.
 """
+import argparse
 import json
 import os
 
@@ -27,6 +28,10 @@ WHEEL_COLLIDER = {
     "sidewaysFriction": {"extremumSlip": 0.2, "extremumValue": 1.05, "asymptoteSlip": 0.5,
                          "asymptoteValue": 0.75, "stiffness": 1},
 }
+
+# mph / speedOfGear; the tables hold twelve rows, of which the first numberOfGears count.
+IDEAL_VELOCITY_GEARS = [7, 18, 29, 40, 51, 62, 73, 84, 95, 106, 117, 128]
+TORQUE_ADJUSTMENTS = [1.1, 1, 1.1, 1.5, 2.6, 1, 1, 1, 1, 1, 1, 1]
 
 CHILDREN = [
     {"name": "BodyCollider", "components": [
@@ -83,8 +88,15 @@ CONTROLLER = {
     "_vehicleTorque": {
         "maxVelocityKMh": 110,  # mph, a cab's top speed; keeps city blocks readable
         "engineTorque": 3.2,    # x 500 N·m: 0-60 mph in about 8 s at 1500 kg
-        "numberOfGears": 5,     # fifth tops out at 157 mph, well past the ceiling
-        "speedOfGear": 1.5,     # default shift points: 25.5, 55.5, 78, 100.5 mph
+        # Drive torque stops once the wheels turn faster than numberOfGears x 50 x speedOfGear
+        # rpm·m (rpm x radius), 11.7 x 5 x 2 = 117 mph here: just past the 110 mph ceiling.
+        "numberOfGears": 5,
+        "speedOfGear": 2,
+        # Shift up at (ideal + 7) x speedOfGear: 28, 50, 72 and 94 mph, so fifth carries the
+        # taxi from 94 mph to its ceiling; shift down below (ideal - 15) x speedOfGear.
+        "idealVelocityGears": IDEAL_VELOCITY_GEARS,
+        # Top gears pull harder: the drag grows with speed and the gear curves fall off.
+        "manualAdjustmentOfTorques": TORQUE_ADJUSTMENTS,
     },
     "_vehicleSettings": {
         "startOn": True,
@@ -119,8 +131,12 @@ ROOT = {"name": "Car", "tag": "Player",
         "children": CHILDREN}
 
 if __name__ == "__main__":
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates",
-                       "Taxi.json")
-    with open(out, "w") as f:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                         "..", "assets"),
+                        help="the assets root to write below (default: the repository's)")
+    out_dir = os.path.join(parser.parse_args().assets, "templates")
+    os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(out_dir, "Taxi.json"), "w") as f:
         json.dump(ROOT, f, indent=1)
         f.write("\n")
