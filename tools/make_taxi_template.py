@@ -29,6 +29,10 @@ WHEEL_COLLIDER = {
                          "asymptoteValue": 0.75, "stiffness": 1},
 }
 
+# mph / speedOfGear; the tables hold twelve rows, of which the first numberOfGears count.
+IDEAL_VELOCITY_GEARS = [7, 18, 29, 40, 51, 62, 73, 84, 95, 106, 117, 128]
+TORQUE_ADJUSTMENTS = [1.1, 1, 1.1, 1.5, 2.6, 1, 1, 1, 1, 1, 1, 1]
+
 CHILDREN = [
     {"name": "BodyCollider", "components": [
         {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.8, 0.7, 4.4]}]},
@@ -84,8 +88,15 @@ CONTROLLER = {
     "_vehicleTorque": {
         "maxVelocityKMh": 110,  # mph, a cab's top speed; keeps city blocks readable
         "engineTorque": 3.2,    # x 500 N·m: 0-60 mph in about 8 s at 1500 kg
-        "numberOfGears": 5,     # fifth tops out at 157 mph, well past the ceiling
-        "speedOfGear": 1.5,     # default shift points: 25.5, 55.5, 78, 100.5 mph
+        # Drive torque stops once the wheels turn faster than numberOfGears x 50 x speedOfGear
+        # rpm·m (rpm x radius), 11.7 x 5 x 2 = 117 mph here: just past the 110 mph ceiling.
+        "numberOfGears": 5,
+        "speedOfGear": 2,
+        # Shift up at (ideal + 7) x speedOfGear: 28, 50, 72 and 94 mph, so fifth carries the
+        # taxi from 94 mph to its ceiling; shift down below (ideal - 15) x speedOfGear.
+        "idealVelocityGears": IDEAL_VELOCITY_GEARS,
+        # Top gears pull harder: the drag grows with speed and the gear curves fall off.
+        "manualAdjustmentOfTorques": TORQUE_ADJUSTMENTS,
     },
     "_vehicleSettings": {
         "startOn": True,

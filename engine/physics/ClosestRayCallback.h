@@ -21,6 +21,9 @@ class ClosestRayCallback : public btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 1, 0};
 
  private:
+  // The exact ray-box test for an object whose shape is a single box.
+  void HitBox(const btCollisionObject& object);
+
   btVector3 from_, to_;
   CastFilter filter_;
 };

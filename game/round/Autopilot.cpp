@@ -11,6 +11,8 @@
 #include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/round/Controller_PickDrop.h"
 #include "game/state/Controller_StaticValues.h"
@@ -30,7 +32,11 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kCornerHorizon = 90;
 // The lowest speed (m/s) kept while rolling up to a stop point, so it is reached at all.
 constexpr float kCreepSpeed = 1.6f;
-constexpr float kReverseSpeed = 1.3f;  // m/s when backing up to a stop point just passed
+constexpr float kReverseSpeed = 1.3f;     // m/s when backing up to a stop point just passed
+constexpr const char* kCarLayer = "CAR";  // the traffic's and the park vehicles' layer
+constexpr float kEdgeLookAhead = 0.8f;    // s of motion looked ahead for the kerb line
+constexpr float kKerbMargin = 2;          // m past offRoadLimit that the taxi never goes
+constexpr float kLookBehind = 3.5f;       // m behind the taxi's centre: where reversing leads
 
 Vector3 Flat(Vector3 v) {
   return {v.x, 0, v.z};
@@ -57,6 +63,14 @@ void Autopilot::Reflect(engine::Reflector& r) {
   r.Field("stuckTime", settings.stuckTime);
   r.Field("backOffTime", settings.backOffTime);
   r.Field("answerDelay", settings.answerDelay);
+  r.Field("noProgressTime", settings.noProgressTime);
+  r.Field("progressStep", settings.progressStep);
+  r.Field("offRoadLimit", settings.offRoadLimit);
+  r.Field("trafficRange", settings.trafficRange);
+  r.Field("trafficClearanceSide", settings.trafficClearanceSide);
+  r.Field("trafficClearanceLength", settings.trafficClearanceLength);
+  r.Field("trafficHorizon", settings.trafficHorizon);
+  r.Field("trafficGap", settings.trafficGap);
 }
 
 // ---- The pieces of driving ----
@@ -111,6 +125,19 @@ float Autopilot::StepSteering(float current, int button, float dt) {
   return Mathf::MoveTowards(current, 0, 10 * dt);
 }
 
+float Autopilot::ConflictTime(Vector3 localPosition, Vector3 localVelocity, float speed,
+                              float horizon, const Settings& settings) {
+  constexpr float kStep = 0.1f;  // s
+  for (float t = 0; t <= horizon; t += kStep) {
+    const Vector3 other = localPosition + localVelocity * t;
+    if (std::abs(other.x) < settings.trafficClearanceSide &&
+        std::abs(other.z - std::max(speed, 0.0f) * t) < settings.trafficClearanceLength) {
+      return t;
+    }
+  }
+  return -1;
+}
+
 // ---- In the scene ----
 
 void Autopilot::Start() {
@@ -131,7 +158,36 @@ bool Autopilot::FindScene() {
     enabled = false;
     return false;
   }
+  FindTraffic();
   return true;
+}
+
+void Autopilot::FindTraffic() {
+  traffic_.clear();
+  const int carLayer = engine::LayerMask::NameToLayer(kCarLayer);
+  engine::World::current().ForEachObject([&](engine::GameObject& object) {
+    if (&object == car_ || object.layer() != carLayer) return;
+    if (auto* body = object.GetComponent<engine::Rigidbody>()) traffic_.push_back(body);
+  });
+}
+
+float Autopilot::TrafficSpeedLimit(Vector3 position, Vector3 forward, float speed) const {
+  const Vector3 right = {forward.z, 0, -forward.x};
+  float limit = settings.cruiseSpeed;
+  for (const engine::Rigidbody* other : traffic_) {
+    if (!other->gameObject().activeInHierarchy()) continue;
+    const Vector3 offset = Flat(other->transform().position()) - position;
+    if (offset.sqrMagnitude() > settings.trafficRange * settings.trafficRange) continue;
+    const Vector3 local{Vector3::Dot(offset, right), 0, Vector3::Dot(offset, forward)};
+    if (local.z < 0) continue;  // behind: it is for that driver to brake
+    const Vector3 velocity = Flat(other->velocity());
+    const Vector3 localVelocity{Vector3::Dot(velocity, right), 0, Vector3::Dot(velocity, forward)};
+    if (ConflictTime(local, localVelocity, speed, settings.trafficHorizon, settings) < 0) continue;
+    // Stop short of where the paths meet, a car's length before the other vehicle.
+    const float meet = std::max(local.z - settings.trafficGap, 0.0f);
+    limit = std::min(limit, ApproachSpeed(0, meet, settings.deceleration));
+  }
+  return limit;
 }
 
 void Autopilot::Update() {
@@ -155,6 +211,7 @@ void Autopilot::Press(const char* handler) {
 void Autopilot::AnswerScreens() {
   const int state = SV::currentGameState;
   if (state != lastScreenState_) {
+    if (state == SV::GAME_OVER) ReportRoundEnd();
     lastScreenState_ = state;
     screenTime_ = 0;
   }
@@ -182,7 +239,8 @@ void Autopilot::AnswerScreens() {
       Press(SV::currentControl != 2 ? "Clicked_JoyStick" : "Clicked_Resume");
       break;
     case SV::GAME_OVER:
-      if (SV::gameWin && !nextPressed_) {
+      // Won: on to the next wave; lost: the same wave again, as a player would go on.
+      if (!nextPressed_) {
         nextPressed_ = true;
         Press("Clicked_Next");
       }
@@ -244,6 +302,8 @@ void Autopilot::PlanTo(engine::Transform* zone) {
   progress_ = 0;
   mode_ = Mode::Driving;
   stuckTime_ = 0;
+  watchProgress_ = 0;
+  watchTime_ = 0;
 }
 
 float Autopilot::RouteProgress(Vector3 position) {
@@ -341,7 +401,13 @@ void Autopilot::Drive(float dt) {
   if (mode_ == Mode::BackingOff) {
     pedals.brake = true;  // at a standstill the brake pedal reverses
     button = wantedSteering > 0 ? -1 : 1;
-    if (modeTime_ >= settings.backOffTime) PlanTo(target_);
+    // Backing off ends on time, when something behind blocks it, or before it backs off the
+    // street (a kerb, the city's edge).
+    const bool blocked = modeTime_ > 0.8f && std::abs(speed) < 0.3f;
+    const float offRoad = graph_->Locate(position).offRoad;
+    const float offRoadBehind = graph_->Locate(position - forward * kLookBehind).offRoad;
+    const bool leavingStreet = offRoadBehind > settings.offRoadLimit && offRoadBehind > offRoad;
+    if (modeTime_ >= settings.backOffTime || blocked || leavingStreet) PlanTo(target_);
   } else if (remaining <= settings.arriveDistance ||
              (stop.z < 0 && stop.magnitude() < settings.backUpReach && std::abs(speed) < 2)) {
     // At the stop point: halt, or back up straight onto it when it was overshot.
@@ -352,17 +418,56 @@ void Autopilot::Drive(float dt) {
       pedals = PedalsFor(speed, 0, settings);
     }
     stuckTime_ = 0;
+    watchTime_ = 0;
   } else {
     const float headingError = std::abs(std::atan2(aim.x, aim.z)) * kRadToDeg;
-    pedals = PedalsFor(speed, WantedSpeed(progress_, headingError), settings);
+    float wanted = WantedSpeed(progress_, headingError);
+    // Judged at the pace it means to go, so a car about to cross is waited for at a standstill.
+    wanted = std::min(wanted, TrafficSpeedLimit(position, forward, std::max(speed, wanted)));
+    // Running wide towards the kerb (or the city's edge): slow to a crawl, and once over the
+    // line, back off onto the street.
+    const float offRoad = graph_->Locate(position).offRoad;
+    const float offRoadAhead = graph_->Locate(position + forward * std::max(speed, 2.0f)).offRoad;
+    const bool runningWide = offRoadAhead > settings.offRoadLimit && offRoadAhead > offRoad;
+    if (runningWide) wanted = std::min(wanted, settings.turnBackSpeed);
+    pedals = PedalsFor(speed, wanted, settings);
+    // Pulling away into a sharp turn: the wheel goes over first, as a driver would turn it.
+    if (std::abs(speed) < 1 && std::abs(wantedSteering - steering_) > 0.3f) {
+      pedals.accelerate = false;
+    }
     stuckTime_ = pedals.accelerate && std::abs(speed) < 0.4f ? stuckTime_ + dt : 0;
-    if (stuckTime_ > settings.stuckTime) {
-      mode_ = Mode::BackingOff;
-      modeTime_ = 0;
-      stuckTime_ = 0;
+    if (progress_ > watchProgress_ + settings.progressStep) {
+      watchProgress_ = progress_;
+      watchTime_ = 0;
+    } else {
+      watchTime_ += dt;
+    }
+    // Pressing on without moving, or getting nowhere along the route (pushed, carried or
+    // wedged): back off and plan again from where the taxi is.
+    const bool betterBehind =
+        graph_->Locate(position - forward * kLookBehind).offRoad < offRoad - 0.5f;
+    if (stuckTime_ > settings.stuckTime || watchTime_ > settings.noProgressTime ||
+        (runningWide && offRoad > settings.offRoadLimit && betterBehind)) {
+      StartBackingOff();
     }
   }
+  // Whatever it is doing, it never carries on over the kerb line of the street it is on.
+  const Vector3 motion = Flat(body_->velocity()) * kEdgeLookAhead;
+  const float edgeAhead = graph_->Locate(position + motion).offRoad;
+  if (edgeAhead > settings.offRoadLimit + kKerbMargin &&
+      edgeAhead > graph_->Locate(position).offRoad) {
+    if (speed > 0.3f) pedals = {false, true};
+    if (speed < -0.3f) pedals = {true, false};
+    if (mode_ == Mode::BackingOff) PlanTo(target_);
+  }
   SetFlags(pedals, button);
+}
+
+void Autopilot::StartBackingOff() {
+  mode_ = Mode::BackingOff;
+  modeTime_ = 0;
+  stuckTime_ = 0;
+  watchTime_ = 0;
 }
 
 void Autopilot::SetFlags(Pedals pedals, int steering) {
@@ -376,6 +481,13 @@ void Autopilot::SetFlags(Pedals pedals, int steering) {
 
 void Autopilot::ReleaseAll() {
   SetFlags({}, 0);
+}
+
+void Autopilot::ReportRoundEnd() {
+  engine::Log::Info(std::string("Autopilot: wave ") + std::to_string(SV::currentWave) +
+                    (SV::gameWin ? " won, " : " lost, ") +
+                    std::to_string(static_cast<int>(SV::currentRound_TimeLimit)) + " s left, " +
+                    std::to_string(SV::totalCrash) + " crashes in all");
 }
 
 void Autopilot::ReportProgress() {

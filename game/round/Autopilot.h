@@ -17,7 +17,9 @@ class Controller_PickDrop;
 
 // A driver for demos, end-to-end runs and benchmarks. It plans over the street graph to the
 // nearest open zone (a waiting customer or an open drop-off), stops in it, and goes on to the
-// next. Like a player it only presses the on-screen driving buttons (the shared input flags)
+// next. It waits for vehicles about to cross its way, keeps off the kerbs and the city's edge,
+// and backs off and plans again when it gets nowhere; after a round it presses Next, won or
+// lost. Like a player it only presses the on-screen driving buttons (the shared input flags)
 // and the screens' buttons (handlers by name on "UI Root"). It sits in the game scene on the
 // object "Autopilot" and does nothing unless `enabled` is set (the app's --autopilot flag).
 class Autopilot : public engine::Behaviour {
@@ -42,7 +44,15 @@ class Autopilot : public engine::Behaviour {
     float offRouteDistance = 9;      // m from the route that makes it plan again
     float stuckTime = 2;             // s of pressing on without moving before backing off
     float backOffTime = 1.6f;        // s of reversing to get unstuck
-    float answerDelay = 0.5f;        // s a screen stays up before its button is pressed
+    float noProgressTime = 6;        // s without gaining `progressStep` along the route
+    float progressStep = 3;          // m along the route that count as getting somewhere
+    float offRoadLimit = 6;          // m from a street's centre line where the kerb is near
+    float trafficRange = 40;         // m within which other vehicles are watched
+    float trafficClearanceSide = 3.2f;    // m between centres across the taxi: a coming collision
+    float trafficClearanceLength = 5.0f;  // m between centres along the taxi
+    float trafficHorizon = 2.5f;          // s ahead that the vehicles' paths are compared
+    float trafficGap = 7;                 // m between centres kept behind a vehicle ahead
+    float answerDelay = 0.5f;             // s a screen stays up before its button is pressed
   };
 
   // Set by the app's --autopilot flag; survives scene reloads.
@@ -72,6 +82,11 @@ class Autopilot : public engine::Behaviour {
   static int SteeringButton(float wanted, float current);
   // The steering input after `dt` seconds of holding `button` (the taxi's own button rule).
   static float StepSteering(float current, int button, float dt);
+  // The first moment (s) within `horizon` at which the taxi, going straight on at `speed`
+  // (m/s), comes closer to another vehicle than the settings' clearances; negative for never.
+  // The vehicle's position and velocity are given in the taxi's frame (x right, z forward).
+  static float ConflictTime(engine::Vector3 localPosition, engine::Vector3 localVelocity,
+                            float speed, float horizon, const Settings& settings);
 
   // The route the taxi follows now, in lane; empty when there is nowhere to go.
   const std::vector<engine::Vector3>& route() const { return route_; }
@@ -92,12 +107,18 @@ class Autopilot : public engine::Behaviour {
   void SetFlags(Pedals pedals, int steering);
   void ReleaseAll();
   void ReportProgress();
+  void ReportRoundEnd();
+  void FindTraffic();
+  // The highest speed (m/s) that keeps the taxi clear of the traffic around it.
+  float TrafficSpeedLimit(engine::Vector3 position, engine::Vector3 forward, float speed) const;
+  void StartBackingOff();
 
   engine::GameObject* car_ = nullptr;
   engine::Rigidbody* body_ = nullptr;
   StreetGraph* graph_ = nullptr;
   Controller_PickDrop* pickDrop_ = nullptr;
   engine::GameObject* uiRoot_ = nullptr;
+  std::vector<engine::Rigidbody*> traffic_;  // every other vehicle in the scene
 
   std::vector<engine::Transform*> openZones_;
   engine::Transform* target_ = nullptr;
@@ -105,10 +126,12 @@ class Autopilot : public engine::Behaviour {
   std::vector<float> routeDistance_;  // m along the route to each of its points
   float progress_ = 0;                // m along the route to the taxi
   Mode mode_ = Mode::Driving;
-  float modeTime_ = 0;    // s in the current mode
-  float stuckTime_ = 0;   // s pressing on without moving
-  float steering_ = 0;    // the taxi's steering input as the buttons have moved it
-  float screenTime_ = 0;  // s the current screen has been up
+  float modeTime_ = 0;       // s in the current mode
+  float stuckTime_ = 0;      // s pressing on without moving
+  float watchProgress_ = 0;  // m along the route when progress was last seen
+  float watchTime_ = 0;      // s since then
+  float steering_ = 0;       // the taxi's steering input as the buttons have moved it
+  float screenTime_ = 0;     // s the current screen has been up
   int lastScreenState_ = -1;
   bool nextPressed_ = false;
   int reportedDeliveries_ = -1;

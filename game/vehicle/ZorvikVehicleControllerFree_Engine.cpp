@@ -141,6 +141,9 @@ void ZorvikVehicleControllerFree::StartGearChange(GearChange change) {
   // The engine gives no torque from the moment a change starts, also in the physics steps
   // that run before the next frame's engine input.
   engineInput_ = 0;
+  for (WheelClassFree* wheel : _wheels.InOrder()) {
+    if (wheel->wheelDrive && wheel->wheelCollider) wheel->wheelCollider->motorTorque = 0;
+  }
   StartCoroutine(ChangeGear(change.targetGear));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -161,3 +164,45 @@ TEST(WheelFrictionCurveTest, RisesToTheExtremumAndSettlesAtTheAsymptote) {
   curve.stiffness = 2;
   EXPECT_FLOAT_EQ(curve.Evaluate(0.4f), 2);
 }
+
+// Short downward rays, as a wheel casts them, over grounds far larger than the ray: every one
+// must land on the top face, wherever on the ground it starts.
+struct LargeGroundCase {
+  const char* name;
+  Vector3 size;  // m
+};
+
+class LargeGroundTest : public PhysicsFixture,
+                        public ::testing::WithParamInterface<LargeGroundCase> {};
+
+TEST_P(LargeGroundTest, ShortDownwardRaysAllHitTheTopFace) {
+  const Vector3 size = GetParam().size;
+  Box("Ground", {0, -size.y / 2, 0}, size);
+  int misses = 0, wrongDistance = 0;
+  const float spanX = std::min(size.x / 2 - 1, 60.0f), spanZ = std::min(size.z / 2 - 1, 60.0f);
+  for (int i = 0; i <= 24; ++i) {
+    for (int j = 0; j <= 24; ++j) {
+      const Vector3 origin{-spanX + 2 * spanX * i / 24.0f + 0.137f, 0.45f,
+                           -spanZ + 2 * spanZ * j / 24.0f + 0.071f};
+      RaycastHit hit;
+      if (!Physics::Raycast(origin, {0, -1, 0}, hit, 0.6f)) {
+        ++misses;
+      } else if (std::fabs(hit.distance - 0.45f) > 0.01f || hit.normal.y < 0.99f) {
+        ++wrongDistance;
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0) << "of 625 rays";
+  EXPECT_EQ(wrongDistance, 0);
+  // A ray that stops short of the top face still misses.
+  EXPECT_FALSE(Physics::Raycast({3.3f, 0.45f, -7.1f}, {0, -1, 0}, 0.4f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, LargeGroundTest,
+                         ::testing::Values(LargeGroundCase{"Yard", {40, 1, 40}},
+                                           LargeGroundCase{"DriveTestGround", {240, 1, 1200}},
+                                           LargeGroundCase{"EightKilometres", {8000, 1, 8000}},
+                                           LargeGroundCase{"LongThinStraight", {30, 2, 8000}}),
+                         [](const ::testing::TestParamInfo<LargeGroundCase>& info) {
+                           return info.param.name;
+                         });

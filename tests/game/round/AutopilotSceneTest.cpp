@@ -1,4 +1,7 @@
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/round/Autopilot.h"
 #include "tests/game/round/GameSceneFixture.h"
@@ -29,6 +32,47 @@ TEST_F(AutopilotSceneTest, FromAFreshStartWinsTheFirstTwoWavesWithinTheirRoundTi
   EXPECT_EQ(SV::switchToWave, 3);
   EXPECT_GT(SV::currentMoney, 1000);
   EXPECT_GT(SV::currentScore, 8 * 50 - 1);
+}
+
+// The taxi rolls east at 8 m/s, 7 m from the end of the ground, across the city's last street
+// (which runs north-south): it stops short of the edge, turns onto the street and serves wave 1.
+TEST_F(AutopilotSceneTest, NeverRunsOffTheEndOfTheGround) {
+  LoadCity();
+  engine::GameObject* car = world.Find("Car");
+  ASSERT_NE(car, nullptr);
+  auto* body = car->GetComponent<engine::Rigidbody>();
+  taxi::Autopilot::enabled = true;
+  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
+  ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
+  car->transform().SetPositionAndRotation({493, 0.1f, 226}, engine::Quaternion::Euler(0, 90, 0));
+  body->SetVelocity({8, 0, 0});
+  float lowest = 1e9f, farthestEast = 0;
+  float seconds = RunUntil(200, [&] {
+    const engine::Vector3 p = car->transform().position();
+    lowest = std::fmin(lowest, p.y);
+    farthestEast = std::fmax(farthestEast, p.x);
+    return SV::currentGameState == SV::GAME_OVER;
+  });
+  EXPECT_GT(lowest, -0.5f) << "fell off the ground";
+  EXPECT_LT(farthestEast, 498.5f) << "the ground ends at x = 500";
+  EXPECT_TRUE(SV::gameWin) << "wave 1 not won after " << seconds << " s";
+}
+
+// Time runs out: a player presses Next on the time-up screen and plays the wave again.
+TEST_F(AutopilotSceneTest, AfterALostRoundPressesNextAndPlaysTheWaveAgain) {
+  LoadCity();
+  taxi::Autopilot::enabled = true;
+  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
+  ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
+  RunUntil(1, [] { return false; });  // the wave has set its round time
+  SV::currentRound_TimeLimit = 0.5f;
+  RunUntil(15, [] { return SV::currentGameState == SV::GAME_OVER; });
+  ASSERT_EQ(SV::currentGameState, SV::GAME_OVER);
+  ASSERT_FALSE(SV::gameWin);
+  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave > 0; });
+  EXPECT_EQ(SV::currentGameState, SV::GAME_PLAY) << "the time-up screen was left standing";
+  EXPECT_EQ(SV::currentWave, 1);
+  EXPECT_GT(SV::currentRound_TimeLimit, 150.0f);
 }
 
 TEST_F(AutopilotSceneTest, LeavesTheButtonsAloneUnlessEnabled) {

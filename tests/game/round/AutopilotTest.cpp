@@ -90,3 +90,32 @@ TEST(AutopilotSteering, PredictsTheTaxisButtonSteeringExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ConflictCase {
+  const char* name;
+  engine::Vector3 position, velocity;  // the other vehicle in the taxi's frame (m, m/s)
+  float speed;                         // the taxi's, m/s
+  bool conflict;
+};
+
+class AutopilotConflictTest : public ::testing::TestWithParam<ConflictCase> {};
+
+TEST_P(AutopilotConflictTest, SeesWhichVehiclesItsWayMeets) {
+  const ConflictCase c = GetParam();
+  const float t = Autopilot::ConflictTime(c.position, c.velocity, c.speed, 2.5f, Settings());
+  EXPECT_EQ(t >= 0, c.conflict) << "first meeting at " << t << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicles, AutopilotConflictTest,
+    ::testing::Values(ConflictCase{"StandingInTheLaneAhead", {0, 0, 20}, {0, 0, 0}, 10, true},
+                      ConflictCase{"CrossingFromTheRight", {15, 0, 15}, {-6, 0, 0}, 6, true},
+                      ConflictCase{"CrossedAlready", {-8, 0, 12}, {-6, 0, 0}, 6, false},
+                      ConflictCase{"OncomingInTheOtherLane", {-5, 0, 30}, {0, 0, -10}, 10, false},
+                      ConflictCase{"PullingAwayAhead", {0, 0, 12}, {0, 0, 12}, 10, false},
+                      ConflictCase{"FarAheadBeyondTheHorizon", {0, 0, 60}, {0, 0, 0}, 10, false}),
+    [](const ::testing::TestParamInfo<ConflictCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,9 +1,11 @@
 // The taxi on the drive-test scene, driven through the shared input flags only.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "DriveTestScene.h"
 #include "engine/core/Mathf.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/WheelCollider.h"
 
 namespace {
@@ -58,6 +60,29 @@ TEST_F(DrivingTest, ReachesSixtyMphWithinTwelveSeconds) {
   float seconds = RunUntil(30, [&] { return Mph() >= 60; });
   RecordProperty("secondsToSixty", std::to_string(seconds));
   EXPECT_LE(seconds, 12.0f) << "top reached " << Mph() << " mph";
+}
+
+// Full throttle down an 8 km straight: the taxi nears its set top speed and works through
+// every gear of its gearbox on the way.
+TEST_F(DrivingTest, NearsItsTopSpeedOnALongStraightThroughEveryGear) {
+  engine::GameObject* ground = world.Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  ground->GetComponent<engine::BoxCollider>()->SetSize({240, 1, 8000});
+  ground->transform().SetPosition({0, -0.5f, 3400});
+  Settle();
+  SV::isAccPressed = true;
+  float topMph = 0;
+  int highestGear = 0;
+  for (float t = 0; t < 75; t += kFrame) {
+    Frames(1);
+    topMph = std::fmax(topMph, Mph());
+    highestGear = std::max(highestGear, taxi->currentGear);
+  }
+  RecordProperty("topMph", std::to_string(topMph));
+  const float setTop = static_cast<float>(taxi->_vehicleTorque.maxVelocityKMh);
+  EXPECT_GT(topMph, setTop - 6) << "set top speed " << setTop << " mph";
+  EXPECT_LT(topMph, setTop + 4);
+  EXPECT_EQ(highestGear, taxi->_vehicleTorque.numberOfGears);
 }
 
 TEST_F(DrivingTest, StopsFromFiftyMphWithinSixtyMetres) {
