@@ -44,7 +44,10 @@ int CarControleScript::JumpBonus(float airSeconds) {
 }
 
 int CarControleScript::WholeMetres(float speed, float frameSeconds) {
-  return static_cast<int>(std::floor(speed * frameSeconds));
+  const float metres = std::floor(speed * frameSeconds);
+  // NaN from a blown-up body or a negative frame counts nothing; no frame overflows the count.
+  if (!(metres > 0)) return 0;
+  return metres < 2.0e9f ? static_cast<int>(metres) : 2000000000;
 }
 
 void CarControleScript::Start() {
@@ -76,7 +79,8 @@ void CarControleScript::Paint() {
 void CarControleScript::Update() {
   using SV = Controller_StaticValues;
   if (SV::currentGameState != SV::GAME_PLAY || !rigidbody) return;
-  SV::totalDistance += WholeMetres(rigidbody->velocity().magnitude(), engine::Time::deltaTime);
+  SV::totalDistance = SV::AddToCounter(
+      SV::totalDistance, WholeMetres(rigidbody->velocity().magnitude(), engine::Time::deltaTime));
 }
 
 void CarControleScript::FixedUpdate() {
@@ -106,7 +110,8 @@ void CarControleScript::OnCollisionEnter(const engine::Collision& collision) {
   if (collision.transform() == &transform()) return;
   for (const engine::ContactPoint& contact : collision.contacts) {
     if (spark) engine::Instantiate(*spark, contact.point, engine::Quaternion::identity());
-    ++Controller_StaticValues::totalCrash;
+    Controller_StaticValues::totalCrash =
+        Controller_StaticValues::AddToCounter(Controller_StaticValues::totalCrash, 1);
     if (isSound == 1 && collisionSound) {
       engine::Instantiate(*collisionSound, contact.point, engine::Quaternion::identity(),
                           &transform());
