@@ -50,7 +50,8 @@ void DesktopPurchaseService::Initialize(StoreListener& listener,
     products_.all().clear();
     for (const ProductDefinition& definition : definitions) {
       Product product{definition, {}, false, {}};
-      product.metadata.localizedPriceString = settings_.GetString(ListingKey(definition.id, "prices"));
+      product.metadata.localizedPriceString =
+          settings_.GetString(ListingKey(definition.id, "prices"));
       product.metadata.localizedTitle = definition.id;
       product.metadata.isoCurrencyCode = settings_.GetString("purchases.currency", "USD");
       // The store sells only what it lists.
@@ -104,8 +105,12 @@ void DesktopPurchaseService::Answer(const std::string& productId, PurchaseOutcom
       Post([this, transaction] { HandOver(transaction); });
       return;
     }
-    case PurchaseOutcome::Cancel: Fail(productId, PurchaseFailureReason::UserCancelled); return;
-    case PurchaseOutcome::Decline: Fail(productId, PurchaseFailureReason::PaymentDeclined); return;
+    case PurchaseOutcome::Cancel:
+      Fail(productId, PurchaseFailureReason::UserCancelled);
+      return;
+    case PurchaseOutcome::Decline:
+      Fail(productId, PurchaseFailureReason::PaymentDeclined);
+      return;
     case PurchaseOutcome::Duplicate:
       Fail(productId, PurchaseFailureReason::DuplicateTransaction);
       return;
@@ -205,7 +210,8 @@ void DesktopPurchaseService::LoadLedger() {
 
 void DesktopPurchaseService::SaveLedger() const {
   if (ledgerPath_.empty()) return;
-  nlohmann::json root = {{"nextTransaction", nextTransaction_}, {"unfinished", nlohmann::json::array()}};
+  nlohmann::json root = {{"nextTransaction", nextTransaction_},
+                         {"unfinished", nlohmann::json::array()}};
   for (const Transaction& t : ledger_) {
     root["unfinished"].push_back({{"id", t.id}, {"product", t.productId}});
   }

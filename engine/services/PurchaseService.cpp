@@ -29,23 +29,34 @@ std::optional<ProductType> ParseType(const std::string& text) {
 
 const char* ToString(PurchaseFailureReason reason) {
   switch (reason) {
-    case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-    case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
-    case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
-    case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
-    case PurchaseFailureReason::UserCancelled: return "UserCancelled";
-    case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
-    case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
-    case PurchaseFailureReason::Unknown: break;
+    case PurchaseFailureReason::PurchasingUnavailable:
+      return "PurchasingUnavailable";
+    case PurchaseFailureReason::ExistingPurchasePending:
+      return "ExistingPurchasePending";
+    case PurchaseFailureReason::ProductUnavailable:
+      return "ProductUnavailable";
+    case PurchaseFailureReason::SignatureInvalid:
+      return "SignatureInvalid";
+    case PurchaseFailureReason::UserCancelled:
+      return "UserCancelled";
+    case PurchaseFailureReason::PaymentDeclined:
+      return "PaymentDeclined";
+    case PurchaseFailureReason::DuplicateTransaction:
+      return "DuplicateTransaction";
+    case PurchaseFailureReason::Unknown:
+      break;
   }
   return "Unknown";
 }
 
 const char* ToString(InitializationFailureReason reason) {
   switch (reason) {
-    case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-    case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
-    case InitializationFailureReason::AppNotKnown: break;
+    case InitializationFailureReason::PurchasingUnavailable:
+      return "PurchasingUnavailable";
+    case InitializationFailureReason::NoProductsAvailable:
+      return "NoProductsAvailable";
+    case InitializationFailureReason::AppNotKnown:
+      break;
   }
   return "AppNotKnown";
 }

@@ -28,23 +28,43 @@ TAXI_REGISTER_COMPONENT(Controller_Garage);
 
 const std::array<Controller_Garage::LineData, Controller_Garage::kLineCount>
     Controller_Garage::kLines = {{
-        {"Speed", "UI Root/Options_TopSpeed", "speed_TotalUnlocked", "speed_CurrentSelected",
-         "UI Root/Background/Button_HandleTopSpeed", {0, 3000, 8000, 16000}},
-        {"Texture", "UI Root/Options_Textures", "texture_TotalUnlocked", "texture_CurrentSelected",
-         "UI Root/Background/Button_HandleTexture", {0, 1000, 6000, 10000}},
-        {"Steer", "UI Root/Options_Steer", "steer_TotalUnlocked", "steer_CurrentSelected",
-         "UI Root/Background/Button_HandleSteer", {0, 2000, 6000, 15000}},
-        {"Repair", "UI Root/Options_Repair", "repair_TotalUnlocked", "repair_CurrentSelected",
-         "UI Root/Background/Button_HandleRepair", {0, 200, 200, 200}},
-        {"Tyre", "UI Root/Options_Tyre", "tyre_TotalUnlocked", "tyre_CurrentSelected",
-         "UI Root/Background/Button_HandleTyre", {0, 1000, 3000, 5000}},
+        {"Speed",
+         "UI Root/Options_TopSpeed",
+         "speed_TotalUnlocked",
+         "speed_CurrentSelected",
+         "UI Root/Background/Button_HandleTopSpeed",
+         {0, 3000, 8000, 16000}},
+        {"Texture",
+         "UI Root/Options_Textures",
+         "texture_TotalUnlocked",
+         "texture_CurrentSelected",
+         "UI Root/Background/Button_HandleTexture",
+         {0, 1000, 6000, 10000}},
+        {"Steer",
+         "UI Root/Options_Steer",
+         "steer_TotalUnlocked",
+         "steer_CurrentSelected",
+         "UI Root/Background/Button_HandleSteer",
+         {0, 2000, 6000, 15000}},
+        {"Repair",
+         "UI Root/Options_Repair",
+         "repair_TotalUnlocked",
+         "repair_CurrentSelected",
+         "UI Root/Background/Button_HandleRepair",
+         {0, 200, 200, 200}},
+        {"Tyre",
+         "UI Root/Options_Tyre",
+         "tyre_TotalUnlocked",
+         "tyre_CurrentSelected",
+         "UI Root/Background/Button_HandleTyre",
+         {0, 1000, 3000, 5000}},
     }};
 
 namespace {
 
 constexpr const char* kMainButtons[] = {
-    "UI Root/Background/Button_Exit",         "UI Root/Background/Button_HandleRepair",
-    "UI Root/Background/Button_HandleSteer",  "UI Root/Background/Button_HandleTexture",
+    "UI Root/Background/Button_Exit",           "UI Root/Background/Button_HandleRepair",
+    "UI Root/Background/Button_HandleSteer",    "UI Root/Background/Button_HandleTexture",
     "UI Root/Background/Button_HandleTopSpeed", "UI Root/Background/Button_HandleTyre"};
 constexpr const char* kOpenHandlers[] = {"Clicked_GetSpeedOptions", "Clicked_GetTextureOptions",
                                          "Clicked_GetSteerOptions", "Clicked_GetRepairOptions",
@@ -75,33 +95,48 @@ Controller_Garage::Line LineOf(int index) {
 
 std::vector<int>& Controller_Garage::Unlocked(Line line) {
   switch (line) {
-    case SPEED: return speed_TotalUnlocked;
-    case TEXTURE: return texture_TotalUnlocked;
-    case STEER: return steer_TotalUnlocked;
-    case REPAIR: return repair_TotalUnlocked;
-    case TYRE: break;
+    case SPEED:
+      return speed_TotalUnlocked;
+    case TEXTURE:
+      return texture_TotalUnlocked;
+    case STEER:
+      return steer_TotalUnlocked;
+    case REPAIR:
+      return repair_TotalUnlocked;
+    case TYRE:
+      break;
   }
   return tyre_TotalUnlocked;
 }
 
 int& Controller_Garage::Selected(Line line) {
   switch (line) {
-    case SPEED: return speed_CurrentSelected;
-    case TEXTURE: return texture_CurrentSelected;
-    case STEER: return steer_CurrentSelected;
-    case REPAIR: return repair_CurrentSelected;
-    case TYRE: break;
+    case SPEED:
+      return speed_CurrentSelected;
+    case TEXTURE:
+      return texture_CurrentSelected;
+    case STEER:
+      return steer_CurrentSelected;
+    case REPAIR:
+      return repair_CurrentSelected;
+    case TYRE:
+      break;
   }
   return tyre_CurrentSelected;
 }
 
 GameObject*& Controller_Garage::Panel(Line line) {
   switch (line) {
-    case SPEED: return Options_TopSpeed;
-    case TEXTURE: return Options_Textures;
-    case STEER: return Options_Steer;
-    case REPAIR: return Options_Repair;
-    case TYRE: break;
+    case SPEED:
+      return Options_TopSpeed;
+    case TEXTURE:
+      return Options_Textures;
+    case STEER:
+      return Options_Steer;
+    case REPAIR:
+      return Options_Repair;
+    case TYRE:
+      break;
   }
   return Options_Tyre;
 }
@@ -143,7 +178,8 @@ void Controller_Garage::Reflect(engine::Reflector& r) {
 void Controller_Garage::Awake() {
   SV::currentLoadedScene = SV::SCENE_GARAGE;
   SV::currentGameState = SV::NOT_IN_SCENE;
-  for (int l = 0; l < kLineCount; ++l) Unlocked(LineOf(l)).assign(kFirstRun.begin(), kFirstRun.end());
+  for (int l = 0; l < kLineCount; ++l)
+    Unlocked(LineOf(l)).assign(kFirstRun.begin(), kFirstRun.end());
   GetPrefs();
 }
 

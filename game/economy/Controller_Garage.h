@@ -19,18 +19,17 @@ class Controller_Garage : public engine::Behaviour {
  public:
   // Screen codes.
   static constexpr std::uint8_t MAIN_SCREEN = 1, TOP_SPEED_OPTIONS = 2, TEXTURE_OPTIONS = 3,
-                                STEER_OPTIONS = 4, REPAIR_OPTIONS = 5, TYRE_OPTIONS = 6,
-                                NONE = 99;
+                                STEER_OPTIONS = 4, REPAIR_OPTIONS = 5, TYRE_OPTIONS = 6, NONE = 99;
   // Item codes: 4 x line + option + 1.
   static constexpr std::uint8_t CAT_SPEED_ITEM_0 = 1, CAT_SPEED_ITEM_1 = 2, CAT_SPEED_ITEM_2 = 3,
                                 CAT_SPEED_ITEM_3 = 4, CAT_TEXTURE_ITEM_0 = 5,
                                 CAT_TEXTURE_ITEM_1 = 6, CAT_TEXTURE_ITEM_2 = 7,
-                                CAT_TEXTURE_ITEM_3 = 8, CAT_STEER_ITEM_0 = 9,
-                                CAT_STEER_ITEM_1 = 10, CAT_STEER_ITEM_2 = 11,
-                                CAT_STEER_ITEM_3 = 12, CAT_REPAIR_ITEM_0 = 13,
-                                CAT_REPAIR_ITEM_1 = 14, CAT_REPAIR_ITEM_2 = 15,
-                                CAT_REPAIR_ITEM_3 = 16, CAT_TYRE_ITEM_0 = 17,
-                                CAT_TYRE_ITEM_1 = 18, CAT_TYRE_ITEM_2 = 19, CAT_TYRE_ITEM_3 = 20;
+                                CAT_TEXTURE_ITEM_3 = 8, CAT_STEER_ITEM_0 = 9, CAT_STEER_ITEM_1 = 10,
+                                CAT_STEER_ITEM_2 = 11, CAT_STEER_ITEM_3 = 12,
+                                CAT_REPAIR_ITEM_0 = 13, CAT_REPAIR_ITEM_1 = 14,
+                                CAT_REPAIR_ITEM_2 = 15, CAT_REPAIR_ITEM_3 = 16,
+                                CAT_TYRE_ITEM_0 = 17, CAT_TYRE_ITEM_1 = 18, CAT_TYRE_ITEM_2 = 19,
+                                CAT_TYRE_ITEM_3 = 20;
   static constexpr int kOptionCount = 4;
   static constexpr int kLineCount = 5;
   static constexpr float kLeaveDelay = 0.5f;  // s between the panel sliding out and the load
@@ -40,11 +39,11 @@ class Controller_Garage : public engine::Behaviour {
 
   enum Line { SPEED = 0, TEXTURE = 1, STEER = 2, REPAIR = 3, TYRE = 4 };
   struct LineData {
-    const char* name;          // "Speed": handler names Clicked_Speed_0 ...
-    const char* panelPath;     // "UI Root/Options_TopSpeed"
-    const char* arrayKey;      // "speed_TotalUnlocked"
-    const char* selectionKey;  // "speed_CurrentSelected"
-    const char* handlePath;    // "UI Root/Background/Button_HandleTopSpeed"
+    const char* name;                      // "Speed": handler names Clicked_Speed_0 ...
+    const char* panelPath;                 // "UI Root/Options_TopSpeed"
+    const char* arrayKey;                  // "speed_TotalUnlocked"
+    const char* selectionKey;              // "speed_CurrentSelected"
+    const char* handlePath;                // "UI Root/Background/Button_HandleTopSpeed"
     std::array<int, kOptionCount> prices;  // money; option 0 is never sold
   };
   static const std::array<LineData, kLineCount> kLines;

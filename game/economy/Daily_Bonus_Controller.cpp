@@ -40,16 +40,18 @@ std::optional<Daily_Bonus_Controller::Clock::time_point> Daily_Bonus_Controller:
     std::int64_t binary) {
   const auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(binary) & kTickMask);
   if (ticks > kMaxTicks) return std::nullopt;
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ticks(ticks - kTicksTo1970)));
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(Ticks(ticks - kTicksTo1970)));
 }
 
 std::int64_t Daily_Bonus_Controller::LocalDay(Clock::time_point moment) {
   const std::time_t seconds = Clock::to_time_t(moment);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const std::chrono::year_month_day date{std::chrono::year{local.tm_year + 1900},
-                                         std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                         std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+  const std::chrono::year_month_day date{
+      std::chrono::year{local.tm_year + 1900},
+      std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+      std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
   return std::chrono::sys_days{date}.time_since_epoch().count();
 }
 

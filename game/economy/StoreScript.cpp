@@ -25,9 +25,9 @@ using engine::PlayerPrefs;
 TAXI_REGISTER_COMPONENT(StoreScript);
 
 const std::vector<std::string> StoreScript::kPackAmounts = {"1k", "2k", "5k", "10k", "20k", "50k"};
-const std::vector<std::string> StoreScript::kPackTitles = {
-    "STACK OF COINS", "PILE OF COINS", "WALLET OF COINS",
-    "STASH OF COINS", "HEAP OF COINS", "VAULT OF COINS"};
+const std::vector<std::string> StoreScript::kPackTitles = {"STACK OF COINS",  "PILE OF COINS",
+                                                           "WALLET OF COINS", "STASH OF COINS",
+                                                           "HEAP OF COINS",   "VAULT OF COINS"};
 
 namespace {
 
@@ -252,7 +252,8 @@ void StoreScript::Update() {
   if (LeavingAllowed() && engine::Input::backPressed()) {
     engine::SceneManager::LoadScene(kGarageScene);
   }
-  if (PlayerPrefs::HasKey("TotalCoinStatusValue") && StoreManagerScript_ANDROID::isOnceUpdateValue) {
+  if (PlayerPrefs::HasKey("TotalCoinStatusValue") &&
+      StoreManagerScript_ANDROID::isOnceUpdateValue) {
     StoreManagerScript_ANDROID::isOnceUpdateValue = false;
     TotalCoinStatusValue = PlayerPrefs::GetInt("TotalCoinStatusValue");
     ShowBalance();
