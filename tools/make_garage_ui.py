@@ -52,7 +52,7 @@ def option_button(n, caption, price, depth):
     return button("Button_Option_%d" % n, (0, 150 - 95 * (n - 1)), 380, 84, caption, BLUE,
                   depth, click=None, size=28, children=[
                       text("Price", price_text, 18, depth + 1, (0, -28), YELLOW),
-                      node("IsLocked", (0, 0), [sprite(380, 84, [0, 0, 0, 0.6], depth + 2,
+                      node("IsLocked", (0, 0), [sprite(380, 84, [0.05, 0.06, 0.1, 0.93], depth + 2,
                                                        "button")],
                            [text("Label", "LOCKED  " + price_text, 22, depth + 3, (0, 0),
                                  WHITE)]),
@@ -138,7 +138,7 @@ def garage_ui():
     ] + [handle_button(i) for i in range(5)] + [
         button("Button_Exit", (500, -290), 240, 90, "DRIVE", GREEN, 10, click="Clicked_Exit",
                size=40),
-        text("Keys", "1-5 upgrades   Enter drive   Esc menu", 18, 11, (-470, -318)),
+        text("Keys", "1-5 upgrades   Enter drive   Esc menu", 18, 11, (-400, -318)),
     ])
     children = [background] + [options_panel(i) for i in range(5)] + [buy_prompt()]
     ui = node("UI Root", components=[
@@ -170,7 +170,7 @@ def showroom_car():
     body = part("Body", (0, 0.9, 0), [1.8, 0.7, 4.4], children=[
         part("Cabin", (0, 0.6, -0.2), [1.6, 0.55, 2.2], [0.95, 0.95, 0.95, 1], None),
         part("TaxiSign", (0, 0.95, -0.2), [0.6, 0.15, 0.25], [1, 1, 0.6, 1], None)])
-    return {"name": "Car", "position": [1.2, 0, 0], "rotation": [0, 35, 0],
+    return {"name": "Car", "position": [-0.6, 0, 0], "rotation": [0, 35, 0],
             "children": [body] + wheels}
 
 
@@ -183,7 +183,7 @@ def garage_scene():
         {"name": "Floor", "position": [0, -0.05, 0], "components": [
             {"type": "MeshFilter", "primitive": 1, "primitiveSize": [14, 0.1, 14]},
             {"type": "MeshRenderer", "color": [0.55, 0.57, 0.6, 1]}]},
-        {"name": "Turntable", "position": [1.2, 0.0, 0], "components": [
+        {"name": "Turntable", "position": [-0.6, 0.0, 0], "components": [
             {"type": "MeshFilter", "primitive": 1, "primitiveSize": [5.4, 0.06, 5.4]},
             {"type": "MeshRenderer", "color": [0.85, 0.7, 0.25, 1]}]},
         showroom_car(),
@@ -213,7 +213,8 @@ def pack(n):
 def store_ui():
     d = PANEL
     coins = node("Panel_CoinsPackageScreen", children=[
-        node("Back", (0, 0), [sprite(1280, 720, INK, d), {"type": "UIButton"}]),
+        node("Back", (0, 0), [sprite(1280, 720, [0.07, 0.09, 0.16, 1], d, "white"),
+                              {"type": "UIButton"}]),
         text("Title", "COIN SHOP", 52, d + 1, (0, 310), YELLOW),
         text("Keys", "1-6 buy a pack   Esc back to the garage", 18, d + 1, (0, -340)),
         button("Close", (560, 310), 120, 64, "BACK", GREY, d + 2, click="OnBackbuttonClick",
