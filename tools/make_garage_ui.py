@@ -135,6 +135,9 @@ def daily_bonus():
 def garage_ui():
     background = node("Background", children=[
         text("Title", "GARAGE", 56, 11, (-470, 318), YELLOW),
+        node("Money", (470, 318), [sprite(260, 62, INK, 10)],
+             [text("Caption", "$", 30, 11, (-100, 0), GREEN),
+              text("Label", "0", 40, 11, (10, 0))]),
     ] + [handle_button(i) for i in range(5)] + [
         button("Button_Exit", (500, -290), 240, 90, "DRIVE", GREEN, 10, click="Clicked_Exit",
                size=40),
@@ -143,7 +146,8 @@ def garage_ui():
     children = [background] + [options_panel(i) for i in range(5)] + [buy_prompt()]
     ui = node("UI Root", components=[
         {"type": "UIRoot"},
-        {"type": "Controller_Garage", "videoAd_btn": "./Prompt_Buy/VideoAd"}],
+        {"type": "Controller_Garage", "videoAd_btn": "./Prompt_Buy/VideoAd",
+         "moneyLabel": "./Background/Money/Label"}],
         children=children)
     bind(ui)
     ui["children"].append({"template": "templates/DailyBonus", "name": "DailyBonus"})

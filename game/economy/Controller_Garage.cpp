@@ -156,6 +156,7 @@ void Controller_Garage::Reflect(engine::Reflector& r) {
   r.Field("itemToBuy", itemToBuy);
   r.Field("currentCost", currentCost);
   r.Field("videoAd_btn", videoAd_btn);
+  r.Field("moneyLabel", moneyLabel);
   for (int l = 0; l < kLineCount; ++l) {
     const Line line = LineOf(l);
     r.Handler(kOpenHandlers[l], [this, line] { Clicked_GetOptions(line); });
@@ -418,6 +419,7 @@ void Controller_Garage::LaunchGameScene() {
 
 void Controller_Garage::Update() {
   if (videoAd_btn) videoAd_btn->SetActive(RewardVideoCalling::is_reward_btn);
+  if (moneyLabel) moneyLabel->SetText(std::to_string(SV::currentMoney));
   if (engine::Input::backPressed()) {
     MakeGo();
     Invoke("LauchMenu", kLeaveDelay);

@@ -7,6 +7,10 @@
 
 #include "engine/core/Behaviour.h"
 
+namespace engine {
+class UILabel;
+}
+
 namespace taxi {
 
 // The garage ("Scene_Garage"): five upgrade lines of four options each (top speed, paint,
@@ -65,6 +69,7 @@ class Controller_Garage : public engine::Behaviour {
   std::uint8_t itemToBuy = 99;
   int currentCost = 1000;
   engine::GameObject* videoAd_btn = nullptr;
+  engine::UILabel* moneyLabel = nullptr;  // the player's money on the main screen (scene data)
 
   // Handlers.
   void Clicked_GetOptions(Line line);

@@ -1,11 +1,10 @@
-#include "engine/services/DesktopPurchaseService.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/services/DesktopPurchaseService.h"
 #include "tests/engine/services/TempDirectory.h"
 
 namespace {
@@ -171,8 +170,8 @@ TEST_F(DesktopPurchaseServiceTest, ConfirmationDecidesAndAPendingAnswerIsHandedO
   DesktopPurchaseService store(Listing(), ledger);
   store.Initialize(next, Catalog());
   Frame(store);
-  EXPECT_EQ(next.calls, (std::vector<std::string>{"initialized",
-                                                  "process com.example.coins desktop.1"}));
+  EXPECT_EQ(next.calls,
+            (std::vector<std::string>{"initialized", "process com.example.coins desktop.1"}));
   EXPECT_TRUE(store.unfinished().empty());
   DesktopPurchaseService third(Listing(), ledger);
   EXPECT_TRUE(third.unfinished().empty()) << "finished for good";

@@ -1,11 +1,10 @@
-#include "engine/ui/PurchaseDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputFrame.h"
+#include "engine/ui/PurchaseDialog.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISprite.h"
 #include "tests/engine/ui/UiTestSupport.h"

@@ -102,6 +102,8 @@ TEST_F(GarageTest, BuyingWithExactlyTheCostUnlocksWithoutSelecting) {
   EXPECT_EQ(PlayerPrefs::GetInt("totalCarValue", -1), engines + 1);
   EXPECT_FALSE(Shown("UI Root/Prompt_Buy"));
   EXPECT_TRUE(HitEnabled("UI Root/Options_TopSpeed/Button_Option_3"));
+  world.Frame(0.02f);
+  EXPECT_EQ(Text("UI Root/Background/Money/Label"), "0");
 }
 
 TEST_F(GarageTest, BuyingOneShortOnlySavesAndKeepsThePrompt) {

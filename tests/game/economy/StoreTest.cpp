@@ -147,6 +147,22 @@ TEST_F(StoreTest, BoughtPackReachesMoneyBalanceAndSaveThroughTheStore) {
   EXPECT_TRUE(desk->unfinished().empty()) << "finished after the frame's save";
 }
 
+// Stored values of the wrong type or form: the shop opens with its defaults.
+TEST_F(StoreTest, DamagedStoredValuesLeaveTheDefaults) {
+  PlayerPrefs::SetString("TotalCoinStatusValue", "lots");
+  PlayerPrefs::SetInt("PRICE_1", 5);
+  PlayerPrefs::SetString("PRICE_2", "|");
+  PlayerPrefs::SetString("PRICE_3", " //// ");
+  PlayerPrefs::SetString("PRICE_4", "$ 9 //// com.quorvex.lumenari.dravento1000coinsX //// y");
+  PlayerPrefs::SetString("PRICE_5", std::string(100000, '|'));
+  PlayerPrefs::SetInt("isInApp", -3);
+  Open();
+  EXPECT_EQ(shop->PackPriceText(1), "$ 9") << "the identifier part contains pack 1's";
+  for (int n = 2; n <= 6; ++n) EXPECT_EQ(shop->PackPriceText(n), Bridge::kDefaultPrices[n - 1]);
+  EXPECT_EQ(Text("TotalCoinStatusPrice"), "0");
+  EXPECT_FALSE(Bridge::isRemoveAds);
+}
+
 TEST_F(StoreTest, BadCartButtonsAreIgnored) {
   Open();
   engine::GameObject* stray = world.CreateObject("Plus_x");
