@@ -33,7 +33,8 @@ const std::vector<std::string> StoreManagerScript_ANDROID::kDefaultPrices = {
 namespace {
 
 // The service talks to one listener for the whole run; it hands each call to the live bridge.
-// With no bridge alive a completed purchase stays pending in the store until one is.
+// A purchase completed after the player left the shop (the store was still asking) is granted
+// by a bridge of its own, so the coins arrive at once.
 class BridgeListener : public engine::StoreListener {
  public:
   using Bridge = StoreManagerScript_ANDROID;
@@ -51,8 +52,9 @@ class BridgeListener : public engine::StoreListener {
     if (Bridge::instance) Bridge::instance->OnInitializeFailed(reason, message);
   }
   engine::PurchaseProcessingResult ProcessPurchase(const engine::Product& product) override {
-    if (!Bridge::instance) return engine::PurchaseProcessingResult::Pending;
-    return Bridge::instance->ProcessPurchase(product);
+    if (Bridge::instance) return Bridge::instance->ProcessPurchase(product);
+    Bridge standIn;
+    return standIn.ProcessPurchase(product);
   }
   void OnPurchaseFailed(const engine::Product& product,
                         engine::PurchaseFailureReason reason) override {

@@ -106,6 +106,30 @@ TEST_F(PurchaseBridgeTest, DuplicateFailureSetsTheFlagOncePerFailure) {
   engine::PurchaseService::SetCurrent(nullptr);
 }
 
+TEST_F(PurchaseBridgeTest, PurchaseApprovedAfterLeavingTheShopIsStillGranted) {
+  auto service = std::make_unique<engine::DesktopPurchaseService>(Listed(), "");
+  engine::DesktopPurchaseService& desk = *service;
+  engine::PurchaseService::SetCurrent(std::move(service));
+  world.AddSubsystem(desk);
+  AddHolder();
+  MakeBridge();
+  world.Frame(0.02f);
+  std::function<void(bool)> answer;
+  desk.SetConfirmation([&](const engine::Product&, std::function<void(bool)> a) { answer = a; });
+  bridge->BuyProductID(kPack10K);
+  ASSERT_TRUE(answer);
+  world.Destroy(*world.Find("StoreManager"));
+  world.Frame(0.02f);
+  ASSERT_EQ(Bridge::instance, nullptr);
+  const int money = SV::currentMoney;
+  answer(true);
+  world.Frame(0.02f);
+  EXPECT_EQ(SV::currentMoney, money + 10000);
+  EXPECT_TRUE(desk.unfinished().empty());
+  world.RemoveSubsystem(desk);
+  engine::PurchaseService::SetCurrent(nullptr);
+}
+
 // The game is killed after the store's answer and before the frame's save: the next start
 // grants the purchase once, and never again after that.
 TEST(InterruptedGrantTest, IsGrantedOnceOnTheNextStart) {
