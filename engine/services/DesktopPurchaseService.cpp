@@ -52,7 +52,8 @@ void DesktopPurchaseService::Initialize(StoreListener& listener,
       Product product{definition, {}, false, {}};
       product.metadata.localizedPriceString =
           settings_.GetString(ListingKey(definition.id, "prices"));
-      product.metadata.localizedTitle = definition.id;
+      product.metadata.localizedTitle =
+          settings_.GetString(ListingKey(definition.id, "titles"), definition.id);
       product.metadata.isoCurrencyCode = settings_.GetString("purchases.currency", "USD");
       // The store sells only what it lists.
       product.availableToPurchase = !product.metadata.localizedPriceString.empty();

@@ -18,11 +18,11 @@ enum class PurchaseOutcome { Approve, Cancel, Decline, Duplicate, Defer };
 std::optional<PurchaseOutcome> ParsePurchaseOutcome(const std::string& text);
 
 // The desktop's store, behaving as a phone's store does as far as the game relies on it: it
-// knows the products it lists (price texts from the settings "purchases.prices.<id>", dots of
-// the id written as "_"), answers on the main thread at the start of a later frame, and keeps
-// every transaction in its own ledger file until the game has finished it. A transaction the
-// game did not finish (the game was closed between the answer and its save) is handed over
-// again after the next initialisation.
+// knows the products it lists (price texts from the settings "purchases.prices.<id>", titles
+// from "purchases.titles.<id>", dots of the id written as "_"), answers on the main thread at the
+// start of a later frame, and keeps every transaction in its own ledger file until the game has
+// finished it. A transaction the game did not finish (the game was closed between the answer and
+// its save) is handed over again after the next initialisation.
 //
 // The outcome of each purchase comes from the confirmation (the store's dialog in a window),
 // else from the test hook, else from the setting "purchases.outcome" (default approve).
