@@ -33,10 +33,12 @@
 #include "engine/services/DataPaths.h"
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
+#include "engine/services/DesktopPurchaseService.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceCommitter.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/PurchaseDialog.h"
 #include "game/round/Autopilot.h"
 
 namespace taxi {
@@ -225,6 +227,11 @@ int RunApp(int argc, char** argv) {
   engine::DesktopDevice& desktop = *device;
   engine::Device::SetCurrent(std::move(device));
   engine::InstallDesktopHost();
+  // The store keeps its own ledger beside the progress, as a phone's store keeps its own.
+  auto purchases = std::make_unique<engine::DesktopPurchaseService>(
+      engine::Settings::Current(), dataDirectory + "/store-ledger.json");
+  engine::DesktopPurchaseService& purchaseStore = *purchases;
+  engine::PurchaseService::SetCurrent(std::move(purchases));
 
   int status = 0;
   {
@@ -248,13 +255,25 @@ int RunApp(int argc, char** argv) {
     engine::PhysicsWorld physics;
     engine::PreferenceCommitter committer(store);
     engine::AudioSystem audio(o.headless);
+    engine::PurchaseDialog purchaseDialog;
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
     if (script) world.AddSubsystem(*script);
     world.AddSubsystem(uiInput);
+    // In a window the store asks the player itself, unless the settings fix its answers.
+    if (renderer && engine::Settings::Current().GetString("purchases.outcome").empty()) {
+      world.AddSubsystem(purchaseDialog);
+      purchaseStore.SetConfirmation(
+          [&purchaseDialog](const engine::Product& product, std::function<void(bool)> answer) {
+            purchaseDialog.Ask(product.metadata.localizedTitle,
+                               product.metadata.localizedPriceString, std::move(answer));
+          });
+    }
     world.AddSubsystem(physics);
     world.AddSubsystem(committer);
+    // After the committer: a purchase is finished in the store only once its grant is saved.
+    world.AddSubsystem(purchaseStore);
     world.AddSubsystem(audio);
     if (renderer) world.AddSubsystem(*renderer);
 
@@ -298,11 +317,14 @@ int RunApp(int argc, char** argv) {
       status = Fail(e.what());
     }
     world.RemoveSubsystem(committer);
+    world.RemoveSubsystem(purchaseStore);
+    purchaseStore.SetConfirmation({});
     if (renderer) world.RemoveSubsystem(*renderer);
   }
   // What the objects saved while shutting down; a failed frame commits nothing.
   if (status == 0) store.Commit();
   engine::PlayerPrefs::SetStore(nullptr);
+  engine::PurchaseService::SetCurrent(nullptr);
   engine::Log::SetFile("");
   return status;
 }

@@ -181,7 +181,6 @@ TEST_F(AppTest, ProfileGivesFrameAndPhaseSpreadsFirstFrameAndPeakMemory) {
   EXPECT_LE(frame["p50"].get<double>(), frame["p99"].get<double>());
   EXPECT_LE(frame["p99.9"].get<double>(), frame["max"].get<double>());
 }
-namespace {
 
 TEST_F(AppTest, PrefsPathFaultsAreBadInputOrPlayWithoutSaving) {
   std::string errors;
