@@ -10,7 +10,7 @@ ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: run test bench deps build format assets clean
+.PHONY: run test bench deps build format assets clean fuzz soak install
 
 deps:
 	@scripts/install-deps
@@ -26,6 +26,29 @@ test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (clang, ASan + UBSan), FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
+FUZZ_SECONDS ?= 60
+FUZZ := build/fuzz
+
+fuzz: deps
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAXI_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	scripts/fuzz $(FUZZ) $(FUZZ_SECONDS)
+
+# One hour of game time under the autopilot, ASan + LeakSanitizer, RSS once a minute.
+SOAK_SECONDS ?= 3600
+
+soak: deps
+	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS) --target taxi
+	scripts/soak $(ASAN) $(SOAK_SECONDS)
+
+# make install PREFIX=/usr DESTDIR=/tmp/stage: the game, its assets, a desktop entry and icon.
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
 bench: build
 	@for b in $(RELEASE)/bench_*; do echo "== $$b"; $(XVFB) $$b --benchmark_min_time=0.2; done

@@ -33,10 +33,12 @@
 #include "engine/services/DataPaths.h"
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
+#include "engine/services/DesktopPurchaseService.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceCommitter.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/PurchaseDialog.h"
 #include "game/round/Autopilot.h"
 
 namespace taxi {
@@ -62,6 +64,19 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
 };
+
+// An installed game keeps its assets in <prefix>/share/taxi/assets next to <prefix>/bin/taxi;
+// TAXI_ASSETS overrides, and a game run from its build folder uses the source tree's assets.
+void FindInstalledAssets() {
+  if (const char* env = std::getenv("TAXI_ASSETS"); env && *env) return;
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  std::filesystem::path installed = exe.parent_path().parent_path() / "share/taxi/assets";
+  if (std::filesystem::is_regular_file(installed / "settings.json", error)) {
+    engine::Resources::SetRoot(installed.string());
+  }
+}
 
 int Fail(const std::string& message) {
   std::cerr << "taxi: " << message << '\n';
@@ -115,6 +130,15 @@ int RunApp(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
   Options o;
   CLI::App cli{"Taxi: drive customers across the city for fares, score and seconds."};
+  cli.set_version_flag("--version", std::string("taxi ") + TAXI_VERSION);
+  cli.footer(
+      "Script lines: <seconds> key down|up KEY | press PATH | release PATH | click PATH |\n"
+      "  call PATH METHOD | tilt X | back | pointer down|up X Y | dump FILE |\n"
+      "  screenshot FILE | quit    (# starts a comment)\n"
+      "Files: progress in $XDG_DATA_HOME/taxi/prefs.sqlite, settings laid over the shipped\n"
+      "  ones from $XDG_CONFIG_HOME/taxi/settings.json; TAXI_<KEY> overrides one setting;\n"
+      "  TAXI_ASSETS names another assets folder.\n"
+      "Exit status: 0 done, 1 the state dump could not be written, 2 bad input.");
   cli.add_flag("--headless", o.headless, "run without a window, sound device or GL");
   cli.add_option("--scene", o.scene, "boot, then load this scene (assets/scenes/NAME.json)");
   auto* frames =
@@ -125,7 +149,10 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--dt", o.dt, "fixed frame time in seconds (deterministic runs)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--seed", o.seed, "seed of the random source");
-  cli.add_option("--prefs", o.prefs, "preference store file (default: the data folder)");
+  cli.add_option("--prefs", o.prefs, "preference store file (default: the data folder)")
+      ->check([](const std::string& path) {
+        return path.empty() ? std::string("needs a file path") : std::string();
+      });
   cli.add_option("--settings", o.settings, "settings file laid over assets/settings.json");
   cli.add_option("--script", o.script, "timed input actions, one a line");
   cli.add_option("--dump-state", o.dumpState, "write the game state as JSON at exit");
@@ -151,6 +178,7 @@ int RunApp(int argc, char** argv) {
   if (!o.screenshot.empty() && o.frames < 0 && o.seconds < 0) {
     return Fail("--screenshot needs --frames or --seconds to know the last frame");
   }
+  FindInstalledAssets();
   engine::Random::InitState(o.seed);
   engine::Time::Reset();
 
@@ -180,8 +208,18 @@ int RunApp(int argc, char** argv) {
   std::string prefsPath = o.prefs.empty() ? engine::DefaultPrefsPath() : o.prefs;
   std::string dataDirectory = std::filesystem::path(prefsPath).parent_path().string();
   if (dataDirectory.empty()) dataDirectory = ".";
-  std::filesystem::create_directories(dataDirectory);
-  engine::Log::SetFile(dataDirectory + "/taxi.log");
+  std::error_code folderError;
+  std::filesystem::create_directories(dataDirectory, folderError);
+  if (folderError) {
+    // The game still plays; the store keeps progress in memory only.
+    std::cerr << "taxi: cannot create the folder " << dataDirectory << " (" << folderError.message()
+              << "): progress will not be saved this session\n";
+    prefsPath.clear();
+  } else if (std::string log = dataDirectory + "/taxi.log";
+             !std::filesystem::exists(log, folderError) ||
+             std::filesystem::is_regular_file(log, folderError)) {
+    engine::Log::SetFile(log);  // never a FIFO: opening one would wait for a reader
+  }
 
   engine::PreferenceStore store(prefsPath);
   engine::PlayerPrefs::SetStore(&store);
@@ -189,6 +227,11 @@ int RunApp(int argc, char** argv) {
   engine::DesktopDevice& desktop = *device;
   engine::Device::SetCurrent(std::move(device));
   engine::InstallDesktopHost();
+  // The store keeps its own ledger beside the progress, as a phone's store keeps its own.
+  auto purchases = std::make_unique<engine::DesktopPurchaseService>(
+      engine::Settings::Current(), dataDirectory + "/store-ledger.json");
+  engine::DesktopPurchaseService& purchaseStore = *purchases;
+  engine::PurchaseService::SetCurrent(std::move(purchases));
 
   int status = 0;
   {
@@ -212,13 +255,25 @@ int RunApp(int argc, char** argv) {
     engine::PhysicsWorld physics;
     engine::PreferenceCommitter committer(store);
     engine::AudioSystem audio(o.headless);
+    engine::PurchaseDialog purchaseDialog;
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
     if (script) world.AddSubsystem(*script);
     world.AddSubsystem(uiInput);
+    // In a window the store asks the player itself, unless the settings fix its answers.
+    if (renderer && engine::Settings::Current().GetString("purchases.outcome").empty()) {
+      world.AddSubsystem(purchaseDialog);
+      purchaseStore.SetConfirmation(
+          [&purchaseDialog](const engine::Product& product, std::function<void(bool)> answer) {
+            purchaseDialog.Ask(product.metadata.localizedTitle,
+                               product.metadata.localizedPriceString, std::move(answer));
+          });
+    }
     world.AddSubsystem(physics);
     world.AddSubsystem(committer);
+    // After the committer: a purchase is finished in the store only once its grant is saved.
+    world.AddSubsystem(purchaseStore);
     world.AddSubsystem(audio);
     if (renderer) world.AddSubsystem(*renderer);
 
@@ -262,11 +317,14 @@ int RunApp(int argc, char** argv) {
       status = Fail(e.what());
     }
     world.RemoveSubsystem(committer);
+    world.RemoveSubsystem(purchaseStore);
+    purchaseStore.SetConfirmation({});
     if (renderer) world.RemoveSubsystem(*renderer);
   }
   // What the objects saved while shutting down; a failed frame commits nothing.
   if (status == 0) store.Commit();
   engine::PlayerPrefs::SetStore(nullptr);
+  engine::PurchaseService::SetCurrent(nullptr);
   engine::Log::SetFile("");
   return status;
 }

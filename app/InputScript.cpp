@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,10 +45,20 @@ std::vector<std::string> Tokenize(const std::string& line, std::string& error) {
   return tokens;
 }
 
+// A token as a message shows it: a bad line may hold a whole file's worth of text.
+std::string Excerpt(const std::string& token) {
+  constexpr std::size_t kShown = 40;
+  return "'" + (token.size() <= kShown ? token : token.substr(0, kShown) + "...") + "'";
+}
+
 }  // namespace
 
 InputScript InputScript::Load(const std::string& path,
                               const std::map<std::string, ActionSpec>& actions) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw ScriptError(path + ": cannot read the script: not a regular file");
+  }
   std::ifstream in(path);
   if (!in) throw ScriptError(path + ": cannot read the script");
   std::stringstream text;
@@ -73,8 +85,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file,
     line.number = number;
     const std::string& time = tokens[0];
     auto [end, ec] = std::from_chars(time.data(), time.data() + time.size(), line.time);
-    if (ec != std::errc() || end != time.data() + time.size() || line.time < 0) {
-      fail("'" + time + "' is not a time in seconds");
+    // from_chars reads "nan" and "inf" too: a line at such a time would never run.
+    if (ec != std::errc() || end != time.data() + time.size() || !std::isfinite(line.time) ||
+        line.time < 0) {
+      fail(Excerpt(time) + " is not a time in seconds");
     }
     if (tokens.size() < 2) fail("an action must follow the time");
     line.action = tokens[1];
@@ -83,7 +97,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file,
     if (known == actions.end()) {
       std::string known;
       for (const auto& [name, s] : actions) known += (known.empty() ? "" : ", ") + name;
-      fail("unknown action '" + line.action + "' (known: " + known + ")");
+      fail("unknown action " + Excerpt(line.action) + " (known: " + known + ")");
     }
     if (line.args.size() < known->second.minArgs || line.args.size() > known->second.maxArgs) {
       fail("usage: <seconds> " + known->second.usage);

@@ -1,5 +1,9 @@
 #include "engine/core/FieldReader.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneLoadError.h"
@@ -11,11 +15,27 @@ namespace {
 using nlohmann::json;
 
 // Value types read from JSON; each returns false when the JSON has the wrong shape.
+// A number that fits the type: finite, and in range for a float or an int. Anything else would
+// reach physics or saved counters as infinity, NaN or a wrapped value.
+bool FiniteNumber(const json& v, double limit, double& out) {
+  if (!v.is_number()) return false;
+  out = v.get<double>();
+  return std::isfinite(out) && std::fabs(out) <= limit;
+}
+
+constexpr double kFloatLimit = std::numeric_limits<float>::max();
+
+bool Read(const json& v, float& out) {
+  double number;
+  if (!FiniteNumber(v, kFloatLimit, number)) return false;
+  out = static_cast<float>(number);
+  return true;
+}
+
 bool ReadFloats(const json& v, float* out, size_t minCount, size_t maxCount, size_t* count) {
   if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    if (!Read(v[i], out[i])) return false;
   }
   *count = v.size();
   return true;
@@ -25,35 +45,45 @@ bool Read(const json& v, bool& out) {
   if (v.is_boolean()) {
     out = v.get<bool>();
   } else if (v.is_number_integer()) {
-    out = v.get<int>() != 0;
+    out = v.get<std::int64_t>() != 0;
   } else {
     return false;
   }
   return true;
 }
 
+bool ReadInteger(const json& v, std::int64_t low, std::int64_t high, std::int64_t& out) {
+  if (v.is_number_unsigned()) {
+    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(high)) return false;
+    out = static_cast<std::int64_t>(v.get<std::uint64_t>());
+  } else if (v.is_number_integer()) {
+    out = v.get<std::int64_t>();
+  } else {
+    double number;
+    if (!FiniteNumber(v, 9.0e18, number)) return false;
+    out = static_cast<std::int64_t>(number);
+  }
+  return out >= low && out <= high;
+}
+
 bool Read(const json& v, int& out) {
-  if (!v.is_number()) return false;
-  out = v.is_number_integer() ? v.get<int>() : static_cast<int>(v.get<double>());
+  std::int64_t number;
+  if (!ReadInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), number)) {
+    return false;
+  }
+  out = static_cast<int>(number);
   return true;
 }
 
 bool Read(const json& v, std::uint8_t& out) {
-  if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 255) return false;
-  out = static_cast<std::uint8_t>(v.get<int>());
-  return true;
-}
-
-bool Read(const json& v, float& out) {
-  if (!v.is_number()) return false;
-  out = v.get<float>();
+  std::int64_t number;
+  if (!v.is_number_integer() || !ReadInteger(v, 0, 255, number)) return false;
+  out = static_cast<std::uint8_t>(number);
   return true;
 }
 
 bool Read(const json& v, double& out) {
-  if (!v.is_number()) return false;
-  out = v.get<double>();
-  return true;
+  return FiniteNumber(v, std::numeric_limits<double>::max(), out);
 }
 
 bool Read(const json& v, std::string& out) {
@@ -167,17 +197,28 @@ bool ReadBools(const json& v, std::vector<bool>& out) {
 
 FieldReader::FieldReader(const nlohmann::json& values, GameObject& holder, std::string file,
                          std::string typeName, std::vector<std::function<void()>>& deferred)
-    : values_(values), site_{&holder, std::move(file), std::move(typeName)}, deferred_(deferred) {}
+    : values_(values),
+      site_{&holder, std::move(file), std::move(typeName), {}, {}},
+      deferred_(deferred) {}
+
+void FieldReader::AttributeFields(const std::set<std::string>& fields, const std::string& file) {
+  site_.attributedFields = fields;
+  site_.attributedFile = file;
+}
+
+const std::string& FieldReader::Site::FileOf(std::string_view field) const {
+  return attributedFields.count(std::string(field)) ? attributedFile : file;
+}
 
 void FieldReader::Site::Fail(std::string_view field, const std::string& message) const {
-  throw SceneLoadError(file, holder->path(),
+  throw SceneLoadError(FileOf(field), holder->path(),
                        typeName + " field '" + std::string(field) + "': " + message);
 }
 
 void FieldReader::CheckAllUsed(const std::set<std::string>& ignored) const {
   for (auto it = values_.begin(); it != values_.end(); ++it) {
     if (!used_.count(it.key()) && !ignored.count(it.key())) {
-      throw SceneLoadError(site_.file, site_.holder->path(),
+      throw SceneLoadError(site_.FileOf(it.key()), site_.holder->path(),
                            "unknown field '" + it.key() + "' of " + site_.typeName);
     }
   }
@@ -275,8 +316,8 @@ void FieldReader::Read(std::string_view name, const nlohmann::json& value, Field
           });
         } else if constexpr (std::is_same_v<T, RecordRef>) {
           expect(value.is_object(), "an object");
-          FieldReader sub(value, *site.holder, site.file, site.typeName + "." + fieldName,
-                          deferred_);
+          FieldReader sub(value, *site.holder, site.FileOf(fieldName),
+                          site.typeName + "." + fieldName, deferred_);
           ref.reflect(sub);
           sub.CheckAllUsed({});
         } else if constexpr (std::is_same_v<T, RecordListRef>) {
@@ -284,7 +325,7 @@ void FieldReader::Read(std::string_view name, const nlohmann::json& value, Field
           ref.resize(value.size());
           for (size_t i = 0; i < value.size(); ++i) {
             expect(value[i].is_object(), "a list of objects");
-            FieldReader sub(value[i], *site.holder, site.file,
+            FieldReader sub(value[i], *site.holder, site.FileOf(fieldName),
                             site.typeName + "." + fieldName + "[" + std::to_string(i) + "]",
                             deferred_);
             ref.element(i, sub);

@@ -17,6 +17,10 @@ class FieldReader : public Reflector {
   FieldReader(const nlohmann::json& values, GameObject& holder, std::string file,
               std::string typeName, std::vector<std::function<void()>>& deferred);
 
+  // Faults in these fields are reported in `file` instead: a scene's values laid over a
+  // template's component.
+  void AttributeFields(const std::set<std::string>& fields, const std::string& file);
+
   // Throws SceneLoadError for a key that no field took (other than `ignored`).
   void CheckAllUsed(const std::set<std::string>& ignored) const;
 
@@ -34,6 +38,9 @@ class FieldReader : public Reflector {
     GameObject* holder;
     std::string file;
     std::string typeName;
+    std::set<std::string> attributedFields;
+    std::string attributedFile;
+    const std::string& FileOf(std::string_view field) const;
     [[noreturn]] void Fail(std::string_view field, const std::string& message) const;
     GameObject* ObjectAt(const std::string& field, const nlohmann::json& value) const;
   };

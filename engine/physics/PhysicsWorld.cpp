@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/World.h"
 #include "engine/physics/BodyMotion.h"
@@ -504,6 +505,20 @@ void PhysicsWorld::StepVehicles(float dt) {
   }
 }
 
+namespace {
+
+bool FinitePose(const btTransform& pose) {
+  const btVector3& origin = pose.getOrigin();
+  btQuaternion rotation = pose.getRotation();
+  for (btScalar value : {origin.x(), origin.y(), origin.z(), rotation.x(), rotation.y(),
+                         rotation.z(), rotation.w()}) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void PhysicsWorld::PushTransforms() {
   for (Rigidbody* b : bodies_) {
     if (!b->body_) continue;
@@ -521,6 +536,21 @@ void PhysicsWorld::PushTransforms() {
       continue;
     }
     const btTransform& pose = rb.getWorldTransform();
+    if (!FinitePose(pose)) {
+      // Absurd tuning (a huge negative spring, say) blew the body up: keep its last good pose
+      // at rest rather than spread NaN into the transforms, the game's counters and the save.
+      if (!b->reportedNonFinitePose_) {
+        Log::Error(t.gameObject().path() + ": physics produced a non-finite pose; body stopped");
+        b->reportedNonFinitePose_ = true;
+      }
+      rb.setWorldTransform(btTransform(
+          ToBullet(b->currentPose_.rotation),
+          ToBullet(b->currentPose_.position +
+                   b->currentPose_.rotation * Vector3::Scale(b->centerOfMass_, t.lossyScale()))));
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+      continue;
+    }
     Quaternion rotation = FromBullet(pose.getRotation());
     Vector3 com = Vector3::Scale(b->centerOfMass_, t.lossyScale());
     Vector3 position = FromBullet(pose.getOrigin()) - rotation * com;

@@ -115,6 +115,7 @@ class Rigidbody : public Component {
   unsigned writtenChangeCount_ = ~0u;        // the transform's change count after our last write
   Pose previousPose_;
   Pose currentPose_;
+  bool reportedNonFinitePose_ = false;  // logged once, not every step
   Vector3 preStepVelocity_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/services/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -63,6 +64,47 @@ int QueryText(sqlite3* db, const char* sql, Rows& rows) {
   return rc;
 }
 
+// CRC-32 (the zlib polynomial) of a stored row, kept next to it: damage that SQLite's own page
+// checks miss, such as one changed byte inside a key, shows as a row whose checksum differs.
+std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+sqlite3_int64 RowChecksum(const std::string& key,
+                          const std::variant<int, float, std::string>& value) {
+  std::uint32_t crc = Crc32(0, key.data(), key.size());
+  unsigned char kind = static_cast<unsigned char>(value.index());
+  crc = Crc32(crc, &kind, 1);
+  if (const int* integer = std::get_if<int>(&value)) {
+    std::uint32_t bits = static_cast<std::uint32_t>(*integer);
+    unsigned char le[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                           static_cast<unsigned char>(bits >> 16),
+                           static_cast<unsigned char>(bits >> 24)};
+    crc = Crc32(crc, le, 4);
+  } else if (const float* real = std::get_if<float>(&value)) {
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(*real);
+    unsigned char le[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                           static_cast<unsigned char>(bits >> 16),
+                           static_cast<unsigned char>(bits >> 24)};
+    crc = Crc32(crc, le, 4);
+  } else {
+    const std::string& text = std::get<std::string>(value);
+    crc = Crc32(crc, text.data(), text.size());
+  }
+  return static_cast<sqlite3_int64>(crc);
+}
+
+// SQLite reads a name that starts with "file:" as a URI; the game's paths are always paths.
+std::string SqliteFileName(const std::string& path) {
+  return path.starts_with("file:") ? "./" + path : path;
+}
+
 bool SameValue(const std::variant<int, float, std::string>& a,
                const std::variant<int, float, std::string>& b) {
   // Floats compare by bits so that storing -0.0 over 0.0 is still a change.
@@ -106,8 +148,31 @@ void PreferenceStore::Open() {
     return;
   }
 
+  std::error_code status;
+  if (std::filesystem::exists(path_, status) && !std::filesystem::is_regular_file(path_, status)) {
+    // A FIFO or a device would block or feed the game garbage.
+    Log::Error("cannot open preferences file " + path_ +
+               " (not a regular file); progress will not be saved this session");
+    return;
+  }
+
   std::string problem;
   OpenResult result = OpenDatabase(problem);
+  if (result == OpenResult::PartlyDamaged) {
+    std::unordered_map<std::string, Value> recovered = std::move(values_);
+    CloseDatabase();
+    std::string aside = MoveDamagedFileAside();
+    if (aside.empty()) {
+      values_ = std::move(recovered);
+      return;
+    }
+    recoveredFromDamage_ = true;
+    Log::Error("preferences file " + path_ + " is damaged (" + problem + "); moved it aside to " +
+               aside + " and kept the " + std::to_string(recovered.size()) +
+               " values that passed their checks");
+    result = OpenDatabase(problem);
+    for (auto& [key, value] : recovered) Store(key, std::move(value));
+  }
   if (result == OpenResult::Damaged) {
     CloseDatabase();
     std::string aside = MoveDamagedFileAside();
@@ -116,6 +181,12 @@ void PreferenceStore::Open() {
     Log::Error("preferences file " + path_ + " is damaged (" + problem + "); moved it aside to " +
                aside + " and starting with empty preferences");
     result = OpenDatabase(problem);
+  }
+  if (result == OpenResult::ReadOnly) {
+    CloseDatabase();
+    Log::Error("preferences file " + path_ + " was loaded, but " + problem +
+               ": progress cannot be saved this session");
+    return;
   }
   if (result != OpenResult::Ok) {
     // Values read before a failed reopen stay: the player keeps the progress, unsaved.
@@ -127,12 +198,23 @@ void PreferenceStore::Open() {
 
 PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
   values_.clear();
+  uncheckedKeys_.clear();
   std::error_code missing;
+  std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+  if (parent.empty()) parent = ".";
+  const bool folderWritable = access(parent.c_str(), W_OK) == 0;
   if (std::filesystem::exists(path_, missing)) {
-    if (OpenResult check = ReadExistingFile(problem); check != OpenResult::Ok) return check;
+    OpenResult check = folderWritable ? ReadExistingFile(problem) : ReadCopyOfFile(problem);
+    if (check != OpenResult::Ok) return check;
   }
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+  const bool fileWritable =
+      !std::filesystem::exists(path_, missing) || access(path_.c_str(), R_OK | W_OK) == 0;
+  if (!folderWritable || !fileWritable) {
+    problem = "the file or its folder is read-only";
+    return OpenResult::ReadOnly;
+  }
+  if (sqlite3_open_v2(SqliteFileName(path_).c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     return SqliteFailure("open", problem);
   }
   sqlite3_extended_result_codes(db_, 1);
@@ -148,18 +230,58 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) 
   if (QueryText(db_, "PRAGMA synchronous=NORMAL", rows) != SQLITE_OK ||
       QueryText(db_,
                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                "kind INTEGER NOT NULL, value) WITHOUT ROWID",
-                rows) != SQLITE_OK) {
+                "kind INTEGER NOT NULL, value, checksum INTEGER) WITHOUT ROWID",
+                rows) != SQLITE_OK ||
+      QueryText(db_, "PRAGMA table_info(prefs)", rows) != SQLITE_OK) {
+    return SqliteFailure("setup", problem);
+  }
+  // A file from before the checksums gets the column; its rows gain checksums below.
+  if (rows.size() == 3 &&
+      QueryText(db_, "ALTER TABLE prefs ADD COLUMN checksum INTEGER", rows) != SQLITE_OK) {
     return SqliteFailure("setup", problem);
   }
   if (!PrepareStatements()) return SqliteFailure("prepare", problem);
+  for (const std::string& key : uncheckedKeys_) {
+    pendingIndex_.emplace(key, pending_.size());
+    pending_.push_back(Change{Change::Type::Set, key, values_.at(key)});
+  }
+  uncheckedKeys_.clear();
   return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::ReadCopyOfFile(std::string& problem) {
+  // SQLite cannot open a log-mode file in a folder it may not write to (it needs the shared
+  // memory file next to it), so the file and its log are read from a private copy.
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "taxi-prefs-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    problem = "cannot make a folder to read a copy of the file";
+    return OpenResult::Failed;
+  }
+  fs::path folder = pattern;
+  std::string original = path_;
+  std::error_code error;
+  fs::copy_file(path_, folder / "prefs.sqlite", error);
+  if (!error && fs::exists(path_ + "-wal")) {
+    fs::copy_file(path_ + "-wal", folder / "prefs.sqlite-wal", error);
+  }
+  OpenResult result = OpenResult::Failed;
+  if (error) {
+    problem = "cannot read the file: " + error.message();
+  } else {
+    path_ = (folder / "prefs.sqlite").string();
+    result = ReadExistingFile(problem);
+    path_ = original;
+  }
+  fs::remove_all(folder, error);
+  return result;
 }
 
 PreferenceStore::OpenResult PreferenceStore::ReadExistingFile(std::string& problem) {
   // A read-only connection checks and reads the file: it never checkpoints or deletes the log,
   // so a file found damaged is moved aside exactly as it was found.
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(SqliteFileName(path_).c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
     OpenResult result = SqliteFailure("open", problem);
     CloseDatabase();
     return result;
@@ -168,8 +290,9 @@ PreferenceStore::OpenResult PreferenceStore::ReadExistingFile(std::string& probl
   sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
   OpenResult result = CheckIntegrity(problem);
   bool hasTable = false;
-  if (result == OpenResult::Ok) result = CheckSchema(problem, hasTable);
-  if (result == OpenResult::Ok && hasTable) result = LoadValues(problem);
+  bool hasChecksums = false;
+  if (result == OpenResult::Ok) result = CheckSchema(problem, hasTable, hasChecksums);
+  if (result == OpenResult::Ok && hasTable) result = LoadValues(problem, hasChecksums);
   CloseDatabase();
   return result;
 }
@@ -186,7 +309,8 @@ PreferenceStore::OpenResult PreferenceStore::CheckIntegrity(std::string& problem
   return OpenResult::Ok;
 }
 
-PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, bool& hasTable) {
+PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, bool& hasTable,
+                                                         bool& hasChecksums) {
   Rows rows;
   if (QueryText(db_, "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'",
                 rows) != SQLITE_OK) {
@@ -210,18 +334,23 @@ PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, b
   auto column = [&](std::size_t index, const char* name, const char* type) {
     return rows[index][1] == name && sqlite3_stricmp(rows[index][2].c_str(), type) == 0;
   };
-  if (rows.size() != 3 || !column(0, "key", "TEXT") || rows[0][5] != "1" ||
-      !column(1, "kind", "INTEGER") || !column(2, "value", "")) {
+  hasChecksums = rows.size() == 4;
+  if ((rows.size() != 3 && !hasChecksums) || !column(0, "key", "TEXT") || rows[0][5] != "1" ||
+      !column(1, "kind", "INTEGER") || !column(2, "value", "") ||
+      (hasChecksums && !column(3, "checksum", "INTEGER"))) {
     problem = "table prefs has the wrong columns";
     return OpenResult::Damaged;
   }
   return OpenResult::Ok;
 }
 
-PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem) {
+PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bool hasChecksums) {
   sqlite3_stmt* select = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) !=
-      SQLITE_OK) {
+  const char* sql = hasChecksums ? "SELECT key, kind, value, checksum FROM prefs"
+                                 : "SELECT key, kind, value, NULL FROM prefs";
+  std::vector<std::string> failedChecks;
+  std::vector<std::string> unchecked;
+  if (sqlite3_prepare_v2(db_, sql, -1, &select, nullptr) != SQLITE_OK) {
     return SqliteFailure("read", problem);
   }
   OpenResult result = OpenResult::Ok;
@@ -251,11 +380,36 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem) {
       result = OpenResult::Damaged;
       break;
     }
+    if (sqlite3_column_type(select, 3) == SQLITE_NULL) {
+      unchecked.push_back(key);
+    } else if (sqlite3_column_type(select, 3) != SQLITE_INTEGER ||
+               sqlite3_column_int64(select, 3) != RowChecksum(key, values_[key])) {
+      values_.erase(key);
+      failedChecks.push_back(key);
+    }
   }
   if (result == OpenResult::Ok && rc != SQLITE_DONE) result = SqliteFailure("read", problem);
   sqlite3_finalize(select);
-  if (result != OpenResult::Ok) values_.clear();
-  return result;
+  if (result != OpenResult::Ok) {
+    values_.clear();
+    return result;
+  }
+  // Rows without a checksum are from a file written before checksums; once any row has one,
+  // every row should, and one without is damage too.
+  const std::size_t checked = values_.size() - unchecked.size() + failedChecks.size();
+  if (!unchecked.empty() && checked > 0) {
+    for (const std::string& key : unchecked) {
+      values_.erase(key);
+      failedChecks.push_back(key);
+    }
+    unchecked.clear();
+  }
+  uncheckedKeys_ = std::move(unchecked);
+  if (failedChecks.empty()) return OpenResult::Ok;
+  problem = std::to_string(failedChecks.size()) +
+            (failedChecks.size() == 1 ? " value" : " values") + " failed the checksum, the first " +
+            Quoted(failedChecks.front());
+  return OpenResult::PartlyDamaged;
 }
 
 bool PreferenceStore::PrepareStatements() {
@@ -265,7 +419,9 @@ bool PreferenceStore::PrepareStatements() {
   };
   return prepare("BEGIN IMMEDIATE", &begin_) && prepare("COMMIT", &commit_) &&
          prepare("ROLLBACK", &rollback_) &&
-         prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &upsert_) &&
+         prepare(
+             "INSERT OR REPLACE INTO prefs (key, kind, value, checksum) VALUES (?1, ?2, ?3, ?4)",
+             &upsert_) &&
          prepare("DELETE FROM prefs WHERE key = ?1", &delete_) &&
          prepare("DELETE FROM prefs", &deleteAll_);
 }
@@ -310,6 +466,31 @@ std::string PreferenceStore::MoveDamagedFileAside() {
     return "";
   }
   return aside;
+}
+
+void PreferenceStore::KeepDamagedCopy(const std::string& problem) {
+  namespace fs = std::filesystem;
+  recoveredFromDamage_ = true;
+  if (db_ == nullptr) {
+    Log::Error("preferences " + (path_.empty() ? std::string("in memory") : path_) +
+               " are damaged (" + problem + ")");
+    return;
+  }
+  std::string base = path_ + ".corrupt-" + UtcTimestamp();
+  std::string aside = base;
+  std::error_code error;
+  for (int copy = 2; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
+  fs::copy_file(path_, aside, error);
+  if (!error && fs::exists(path_ + "-wal", error)) {
+    fs::copy_file(path_ + "-wal", aside + "-wal", error);
+  }
+  if (error) {
+    Log::Error("preferences file " + path_ + " is damaged (" + problem +
+               ") and cannot be copied aside to " + aside + " (" + error.message() + ")");
+    return;
+  }
+  Log::Error("preferences file " + path_ + " is damaged (" + problem + "); kept a copy at " +
+             aside);
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const {
@@ -442,6 +623,8 @@ bool PreferenceStore::WriteChange(const Change& change) {
                 sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC,
                                     SQLITE_UTF8) == SQLITE_OK;
       }
+      bound = bound &&
+              sqlite3_bind_int64(upsert_, 4, RowChecksum(change.key, change.value)) == SQLITE_OK;
       return bound && bindKey(upsert_) && Step(upsert_);
     }
     case Change::Type::Delete:

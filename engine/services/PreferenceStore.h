@@ -62,10 +62,16 @@ class PreferenceStore {
   bool Commit();
   bool HasPendingChanges() const { return !pending_.empty(); }
 
+  // For damage only the game can see (progress without its first-start marker): copies the
+  // file as it is now to <file>.corrupt-<time>, logs `problem` with both names and sets
+  // recoveredFromDamage(). The values in memory stay as they are.
+  void KeepDamagedCopy(const std::string& problem);
+
   const std::string& path() const { return path_; }
   // True when the file at path() was damaged and has been moved aside at open.
   bool recoveredFromDamage() const { return recoveredFromDamage_; }
-  // False for an in-memory store and for a file that could not be opened at all.
+  // False for an in-memory store and for a file that could not be opened or written at all (a
+  // read-only folder: the values were read, but nothing will be saved).
   bool persistent() const { return db_ != nullptr; }
 
  private:
@@ -76,14 +82,16 @@ class PreferenceStore {
     std::string key;
     Value value;
   };
-  enum class OpenResult { Ok, Damaged, Failed };
+  // PartlyDamaged: the file is sound but some rows failed their checksum; values_ holds the rest.
+  enum class OpenResult { Ok, Damaged, PartlyDamaged, ReadOnly, Failed };
 
   void Open();
   OpenResult OpenDatabase(std::string& problem);
   OpenResult ReadExistingFile(std::string& problem);
   OpenResult CheckIntegrity(std::string& problem);
-  OpenResult CheckSchema(std::string& problem, bool& hasTable);
-  OpenResult LoadValues(std::string& problem);
+  OpenResult CheckSchema(std::string& problem, bool& hasTable, bool& hasChecksums);
+  OpenResult LoadValues(std::string& problem, bool hasChecksums);
+  OpenResult ReadCopyOfFile(std::string& problem);
   bool PrepareStatements();
   void CloseDatabase();
   std::string MoveDamagedFileAside();
@@ -102,6 +110,8 @@ class PreferenceStore {
   std::vector<Change> pending_;
   std::unordered_map<std::string, std::size_t> pendingIndex_;
   std::string lastCommitError_;
+  // Rows read from a file written before rows had checksums; rewritten at the first commit.
+  std::vector<std::string> uncheckedKeys_;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/Json.h"
 
 namespace engine {
 namespace {
@@ -37,42 +40,23 @@ std::string Dump(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// The line and column the JSON parser reports for a byte position (1-based, as its messages).
-std::string Position(const std::string& text, std::size_t byte) {
-  int line = 1;
-  int column = 0;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 0;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 json ReadObjectFile(const std::string& path) {
+  // Checked before opening: opening a FIFO would wait for a writer.
   std::error_code error;
-  std::ifstream file(path, std::ios::binary);
-  if (!std::filesystem::is_regular_file(path, error) || !file) {
-    throw SettingsError("cannot read settings file " + path);
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw SettingsError("cannot read settings file " + path + ": not a regular file");
   }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw SettingsError("cannot read settings file " + path);
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) throw SettingsError("cannot read settings file " + path);
-  json root;
-  try {
-    root = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& error) {
-    // The parser's own text starts with its position; keep only what went wrong.
-    std::string what = error.what();
-    std::size_t detail = what.find(": ", what.find(", column "));
-    throw SettingsError("settings file " + path + ": syntax error at " +
-                        Position(text, error.byte) + ": " +
-                        (detail == std::string::npos ? what : what.substr(detail + 2)));
+  std::string problem;
+  std::optional<json> root = ParseJsonText(text, /*allowComments=*/true, problem);
+  if (!root) throw SettingsError("settings file " + path + ": " + problem);
+  if (!root->is_object()) {
+    throw SettingsError("settings file " + path + " must hold a JSON object");
   }
-  if (!root.is_object()) throw SettingsError("settings file " + path + " must hold a JSON object");
-  return root;
+  return std::move(*root);
 }
 
 void AddSecretKeys(const json& root, const std::string& path, std::vector<std::string>& keys) {

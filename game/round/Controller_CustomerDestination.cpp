@@ -64,9 +64,9 @@ void Controller_CustomerDestination::OnTriggerStay(engine::Collider& other) {
   SV::isCarHasCust = false;
   --SV::currentCustomerCount;
   --SV::totalDropAvailable;
-  ++SV::totalDelivery;
-  SV::currentMoney += customerFare;
-  SV::currentScore += score;
+  SV::totalDelivery = SV::AddToCounter(SV::totalDelivery, 1);
+  SV::currentMoney = SV::AddToCounter(SV::currentMoney, customerFare);
+  SV::currentScore = SV::AddToCounter(SV::currentScore, score);
   SV::currentRound_TimeLimit += static_cast<float>(time);
   SV::OfferMoneyPrompt(static_cast<float>(customerFare));
   gameObject().SetActive(false);

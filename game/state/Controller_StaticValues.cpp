@@ -1,5 +1,11 @@
 #include "game/state/Controller_StaticValues.h"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +18,16 @@
 namespace taxi {
 
 using engine::PlayerPrefs;
+
+namespace {
+
+// The saved-progress keys, in the order a first start writes them.
+constexpr const char* kSavedKeys[] = {
+    "isSound",       "currentCat",     "currentCarState", "currentDirection", "currentMoney",
+    "currentScore",  "totalCrash",     "totalDistance",   "totalDelivery",    "totalTime",
+    "totalCarValue", "isControl_Show", "highScore",       "currentControl"};
+
+}  // namespace
 
 TAXI_REGISTER_COMPONENT(Controller_StaticValues);
 TAXI_REGISTER_STATICS(Controller_StaticValues, &Controller_StaticValues::ReflectSharedValues);
@@ -46,6 +62,11 @@ void Controller_StaticValues::OfferMoneyPrompt(float value) {
   moneyPromptValue = value;
 }
 
+int Controller_StaticValues::AddToCounter(int counter, long long amount) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(counter) + amount, 0,
+                                                std::numeric_limits<int>::max()));
+}
+
 void Controller_StaticValues::FollowDrivingInput() {
   using engine::DrivingAction;
   using engine::DrivingInput;
@@ -68,7 +89,25 @@ void Controller_StaticValues::FollowDrivingInput() {
 }
 
 void Controller_StaticValues::GetPrefValues() {
-  if (!PlayerPrefs::HasKey("isSound")) {
+  std::vector<std::string> missing;
+  for (const char* key : kSavedKeys) {
+    if (!PlayerPrefs::HasKey(key)) missing.push_back(key);
+  }
+  const bool firstStart = missing.size() == std::size(kSavedKeys);
+  if (!firstStart && !missing.empty()) {
+    // Every start writes all the keys, so a gap is damage: the progress that is there is kept
+    // (a missing key reads 0, a missing first-start marker means sound on) and the file is
+    // copied aside for a look.
+    std::string names;
+    for (const std::string& key : missing) names += (names.empty() ? "" : ", ") + key;
+    engine::Log::Error("saved progress is damaged: it lacks " + names +
+                       "; keeping the progress that is there");
+    if (engine::PreferenceStore* store = PlayerPrefs::store()) {
+      store->KeepDamagedCopy("saved progress lacks " + names);
+    }
+    if (!PlayerPrefs::HasKey("isSound")) PlayerPrefs::SetInt("isSound", 1);
+  }
+  if (firstStart) {
     isSound = 1;
     currentCat = 1;
     currentCarState = 1;
@@ -127,25 +166,25 @@ void Controller_StaticValues::SetPref_isSound() {
   PlayerPrefs::SetInt("isSound", isSound);
 }
 void Controller_StaticValues::SetPref_totalCrash() {
-  PlayerPrefs::SetInt("totalCrash", totalCrash);
+  PlayerPrefs::SetInt("totalCrash", AddToCounter(totalCrash, 0));
 }
 void Controller_StaticValues::SetPref_totalDistance() {
-  PlayerPrefs::SetInt("totalDistance", totalDistance);
+  PlayerPrefs::SetInt("totalDistance", AddToCounter(totalDistance, 0));
 }
 void Controller_StaticValues::SetPref_totalDelivery() {
-  PlayerPrefs::SetInt("totalDelivery", totalDelivery);
+  PlayerPrefs::SetInt("totalDelivery", AddToCounter(totalDelivery, 0));
 }
 void Controller_StaticValues::SetPref_totalTime() {
-  PlayerPrefs::SetInt("totalTime", totalTime);
+  PlayerPrefs::SetInt("totalTime", AddToCounter(totalTime, 0));
 }
 void Controller_StaticValues::SetPref_totalCarValue() {
-  PlayerPrefs::SetInt("totalCarValue", totalCarValue);
+  PlayerPrefs::SetInt("totalCarValue", AddToCounter(totalCarValue, 0));
 }
 void Controller_StaticValues::SetPref_currentMoney() {
-  PlayerPrefs::SetInt("currentMoney", currentMoney);
+  PlayerPrefs::SetInt("currentMoney", AddToCounter(currentMoney, 0));
 }
 void Controller_StaticValues::SetPref_highScore() {
-  PlayerPrefs::SetInt("highScore", highScore);
+  PlayerPrefs::SetInt("highScore", AddToCounter(highScore, 0));
 }
 
 void Controller_StaticValues::Reflect(engine::Reflector& r) {

@@ -136,6 +136,8 @@ class Controller_StaticValues : public engine::Behaviour {
   static void OfferScorePrompt(float value);
   static void OfferTimerPrompt(float value);
   static void OfferMoneyPrompt(float value);
+  // counter + amount held within 0 .. INT_MAX: the saved counters never wrap or go negative.
+  static int AddToCounter(int counter, long long amount);
   // Keys and gamepads drive through the same flags as the on-screen buttons. Only changes are
   // copied, so a held on-screen button is not let go by an idle keyboard.
   static void FollowDrivingInput();

@@ -1,5 +1,6 @@
 #include "game/vehicle/CarControleScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,7 +46,9 @@ int CarControleScript::JumpBonus(float airSeconds) {
 }
 
 int CarControleScript::TakeWholeMetres(float& carried, float metres) {
-  carried += metres;
+  // NaN from a blown-up body or a negative frame counts nothing; no frame overflows the count.
+  if (!(metres > 0)) return 0;
+  carried += std::min(metres, 2.0e9f);
   const float whole = std::floor(carried);
   carried -= whole;
   return static_cast<int>(whole);
@@ -82,8 +85,9 @@ void CarControleScript::Paint() {
 void CarControleScript::Update() {
   using SV = Controller_StaticValues;
   if (SV::currentGameState != SV::GAME_PLAY || !rigidbody) return;
-  SV::totalDistance +=
-      TakeWholeMetres(distanceCarried, rigidbody->velocity().magnitude() * engine::Time::deltaTime);
+  SV::totalDistance = SV::AddToCounter(
+      SV::totalDistance,
+      TakeWholeMetres(distanceCarried, rigidbody->velocity().magnitude() * engine::Time::deltaTime));
 }
 
 void CarControleScript::FixedUpdate() {
@@ -113,7 +117,8 @@ void CarControleScript::OnCollisionEnter(const engine::Collision& collision) {
   if (collision.transform() == &transform()) return;
   for (const engine::ContactPoint& contact : collision.contacts) {
     if (spark) engine::Instantiate(*spark, contact.point, engine::Quaternion::identity());
-    ++Controller_StaticValues::totalCrash;
+    Controller_StaticValues::totalCrash =
+        Controller_StaticValues::AddToCounter(Controller_StaticValues::totalCrash, 1);
     if (isSound == 1 && collisionSound) {
       engine::Instantiate(*collisionSound, contact.point, engine::Quaternion::identity(),
                           &transform());

@@ -165,8 +165,6 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
   EXPECT_FALSE(store.HasKey("isSound"));
 }
 
-}  // namespace
-
 TEST_F(AppTest, ProfileGivesFrameAndPhaseSpreadsFirstFrameAndPeakMemory) {
   ASSERT_EQ(RunTaxi({"--headless", "--prefs", File("prefs.sqlite"), "--frames", "30", "--profile",
                      File("profile.json")}),
@@ -183,3 +181,104 @@ TEST_F(AppTest, ProfileGivesFrameAndPhaseSpreadsFirstFrameAndPeakMemory) {
   EXPECT_LE(frame["p50"].get<double>(), frame["p99"].get<double>());
   EXPECT_LE(frame["p99.9"].get<double>(), frame["max"].get<double>());
 }
+
+TEST_F(AppTest, PrefsPathFaultsAreBadInputOrPlayWithoutSaving) {
+  std::string errors;
+  EXPECT_EQ(RunTaxi({"--headless", "--frames", "2", "--prefs", ""}, &errors), 2);
+  EXPECT_NE(errors.find("--prefs"), std::string::npos) << errors;
+
+  Write("plain", "a file, not a folder");
+  EXPECT_EQ(
+      RunTaxi({"--headless", "--frames", "2", "--prefs", File("plain/prefs.sqlite")}, &errors), 0)
+      << errors;
+  EXPECT_NE(errors.find("progress will not be saved"), std::string::npos) << errors;
+
+  Write("settings.json", R"({"window": {"width": 1e309}})");
+  EXPECT_EQ(RunTaxi({"--headless", "--frames", "2", "--prefs", File("p.sqlite"), "--settings",
+                     File("settings.json")},
+                    &errors),
+            2);
+  EXPECT_NE(errors.find(File("settings.json")), std::string::npos) << errors;
+}
+
+TEST_F(AppTest, AReadOnlyProgressFolderIsLoadedAndSaysItCannotSave) {
+  fs::path folder = dir / "progress";
+  fs::create_directories(folder);
+  std::string prefs = (folder / "prefs.sqlite").string();
+  {
+    engine::PreferenceStore store(prefs);
+    store.SetInt("isSound", 1);
+    store.SetInt("currentMoney", 1020);
+    ASSERT_TRUE(store.Commit());
+  }
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+  fs::permissions(prefs, fs::perms::others_read, fs::perm_options::add);
+  fs::path out = dir / "out";
+  fs::create_directories(out);
+  fs::permissions(out, fs::perms::all);
+  // The superuser may write anywhere: play as an ordinary user then.
+  std::string asPlayer = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  std::string errors;
+  ASSERT_EQ(RunTaxi({"--headless", "--frames", "2", "--prefs", prefs, "--dump-state",
+                     (out / "state.json").string()},
+                    &errors, asPlayer),
+            0)
+      << errors;
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(ReadJson(out / "state.json")["currentMoney"], 1020);
+  EXPECT_NE(errors.find("cannot be saved"), std::string::npos) << errors;
+}
+
+TEST_F(AppTest, VersionAndHelpCoverEveryFlag) {
+  std::string command = std::string(TAXI_BINARY) + " --version > " + File("version.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream version(File("version.txt"));
+  std::string line;
+  std::getline(version, line);
+  EXPECT_EQ(line.rfind("taxi ", 0), 0u) << line;
+
+  command = std::string(TAXI_BINARY) + " --help > " + File("help.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::stringstream help;
+  help << std::ifstream(File("help.txt")).rdbuf();
+  for (const char* flag :
+       {"--headless", "--scene", "--frames", "--seconds", "--dt", "--seed", "--prefs", "--settings",
+        "--script", "--autopilot", "--dump-state", "--screenshot", "--width", "--height",
+        "--fullscreen", "--profile", "--version", "--help"}) {
+    EXPECT_NE(help.str().find(flag), std::string::npos) << flag;
+  }
+}
+
+// make install DESTDIR=... PREFIX=...: the staged game starts from its desktop entry's command
+// and plays from its own installed assets, wherever it is started from.
+TEST_F(AppTest, TheInstalledGameStartsFromItsDesktopEntry) {
+  const fs::path stage = dir / "stage";
+  const std::string prefix = "/opt/taxi-e2e";
+  std::string install = "DESTDIR='" + stage.string() + "' cmake --install '" +
+                        fs::path(TAXI_BINARY).parent_path().string() + "' --prefix " + prefix +
+                        " > '" + File("install.log") + "'";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  const fs::path installed = stage / ("." + prefix);
+  EXPECT_TRUE(fs::is_regular_file(installed / "share/icons/hicolor/256x256/apps/taxi.png"));
+  std::ifstream entry(installed / "share/applications/taxi.desktop");
+  std::string line, exec;
+  while (std::getline(entry, line)) {
+    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+  }
+  ASSERT_EQ(exec, prefix + "/bin/taxi");
+  // A scene only the installed assets hold proves the game reads them.
+  std::ofstream(installed / "share/taxi/assets/scenes/Scene_Installed.json")
+      << R"({"objects": [{"name": "Installed"}]})";
+  std::string command = "cd / && env -u TAXI_ASSETS '" + stage.string() + exec +
+                        "' --headless --frames 3 --scene Scene_Installed --prefs '" +
+                        File("p.sqlite") + "' 2> '" + File("run.log") + "'";
+  int status = std::system(command.c_str());
+  std::stringstream log;
+  log << std::ifstream(File("run.log")).rdbuf();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.str();
+}
+
+}  // namespace

@@ -78,4 +78,31 @@ TEST_F(InputActionsTest, WrongArgumentCountIsRefusedWhenTheScriptLoads) {
   }
 }
 
+TEST_F(InputActionsTest, TimesThatNeverComeAndHugeTokensAreBadLinesWithShortExcerpts) {
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const std::string huge(200000, 'x');
+  const Case cases[] = {
+      {"nan back", "test.script:1: 'nan' is not a time in seconds"},
+      {"inf back", "test.script:1: 'inf' is not a time in seconds"},
+      {"-inf back", "test.script:1: '-inf' is not a time in seconds"},
+      {"infinity back", "'infinity' is not a time"},
+      {huge + " back", "'" + std::string(40, 'x') + "...' is not a time"},
+      {"0 " + huge, "unknown action '" + std::string(40, 'x') + "...'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 20));
+    try {
+      Parse(c.line + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const taxi::ScriptError& error) {
+      std::string message = error.what();
+      EXPECT_NE(message.find(c.message), std::string::npos) << message.substr(0, 200);
+      EXPECT_LT(message.size(), 400u);
+    }
+  }
+}
+
 }  // namespace

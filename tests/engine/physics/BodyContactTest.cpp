@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -206,4 +207,22 @@ TEST_F(TriggerTest, ThrowingTriggerCallbackIsLoggedAndOthersStillHearIt) {
   EXPECT_EQ(log.Count("OnTriggerEnter: zone broke"), 1);
   EXPECT_EQ(bumperRecorder->Count("TriggerEnter"), 1);
   EXPECT_EQ(bumperRecorder->Count("TriggerExit"), 1);
+}
+
+// Absurd tuning (a huge negative spring, say) can leave NaN in a body: it keeps its last good
+// pose at rest instead of spreading NaN into the game's transforms, counters and saved progress.
+TEST_F(BodyTest, ABodyPushedToANonFinitePoseKeepsItsLastGoodPose) {
+  GameObject* box = Box("Crate", {1, 2, 3}, {1, 1, 1});
+  Rigidbody* body = Drop(*this, box);
+  body->useGravity = false;
+  Step(2);
+  const Vector3 before = box->transform().position();
+  LogCapture log;
+  // What a NaN force from a wheel leaves in the body's velocity.
+  body->SetVelocity({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+  Step(3);
+  const Vector3 after = box->transform().position();
+  EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
+  EXPECT_NEAR(Vector3::Distance(after, before), 0, 1e-3f);
+  EXPECT_EQ(log.Count("non-finite pose"), 1) << "said once, not every step";
 }

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/services/PlayerPrefs.h"
@@ -79,12 +80,19 @@ TEST_F(StaticValuesTest, FirstStartWritesTheFourteenKeysAndASecondStartReadsThem
   EXPECT_EQ(SV::currentControl, 2);
 }
 
-TEST_F(StaticValuesTest, RemovingIsSoundMakesTheNextStartAFirstStart) {
+TEST_F(StaticValuesTest, ProgressWithoutTheFirstStartMarkerIsDamageNotAFirstStart) {
   MakeHolder();
-  PlayerPrefs::SetInt("currentMoney", 5);
+  PlayerPrefs::SetInt("currentMoney", 1020);
+  PlayerPrefs::SetInt("highScore", 80);
   PlayerPrefs::DeleteKey("isSound");
+  engine::LogCapture log;
   MakeHolder();
-  EXPECT_EQ(PlayerPrefs::GetInt("currentMoney"), 1000);
+  EXPECT_EQ(SV::currentMoney, 1020);
+  EXPECT_EQ(PlayerPrefs::GetInt("currentMoney"), 1020);
+  EXPECT_EQ(PlayerPrefs::GetInt("highScore"), 80);
+  EXPECT_EQ(PlayerPrefs::GetInt("isSound"), 1);
+  EXPECT_TRUE(store.recoveredFromDamage());
+  EXPECT_TRUE(log.Contains("lacks isSound"));
 }
 
 TEST_F(StaticValuesTest, MissingKeyWithSavedDataReadsZero) {

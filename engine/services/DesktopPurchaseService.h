@@ -1,0 +1,95 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/services/PurchaseService.h"
+#include "engine/services/Settings.h"
+
+namespace engine {
+
+// How the store answers a purchase the player started.
+enum class PurchaseOutcome { Approve, Cancel, Decline, Duplicate, Defer };
+// "approve", "cancel", "decline", "duplicate", "defer"; nothing for other text.
+std::optional<PurchaseOutcome> ParsePurchaseOutcome(const std::string& text);
+
+// The desktop's store, behaving as a phone's store does as far as the game relies on it: it
+// knows the products it lists (price texts from the settings "purchases.prices.<id>", titles
+// from "purchases.titles.<id>", dots of the id written as "_"), answers on the main thread at the
+// start of a later frame, and keeps every transaction in its own ledger file until the game has
+// finished it. A transaction the game did not finish (the game was closed between the answer and
+// its save) is handed over again after the next initialisation.
+//
+// The outcome of each purchase comes from the confirmation (the store's dialog in a window),
+// else from the test hook, else from the setting "purchases.outcome" (default approve).
+// Part of the frame: answers in PollInput, finishes transactions in EndOfFrame, after the
+// preference store has committed the frame that granted them.
+class DesktopPurchaseService : public PurchaseService,
+                               public StoreController,
+                               public ExtensionProvider,
+                               public Subsystem {
+ public:
+  // The product, and the call that answers the player's choice: true buys, false cancels.
+  using Confirmation = std::function<void(const Product&, std::function<void(bool)>)>;
+
+  // An empty ledger path keeps the ledger in memory (tests).
+  DesktopPurchaseService(Settings settings, std::string ledgerPath);
+
+  // Asks the player before each purchase (the store's own dialog); empty for no dialog.
+  void SetConfirmation(Confirmation confirmation) { confirmation_ = std::move(confirmation); }
+  // The outcome of every later purchase, over the setting; nothing goes back to the setting.
+  void SetOutcome(std::optional<PurchaseOutcome> outcome) { outcomeOverride_ = outcome; }
+  // A deferred purchase (ask-to-buy) is approved, or declined, by the account holder.
+  void ResolveDeferred(bool approved);
+
+  // PurchaseService
+  void Initialize(StoreListener& listener, const ConfigurationBuilder& builder) override;
+  // StoreController
+  const ProductCollection& products() const override { return products_; }
+  void InitiatePurchase(const std::string& productId) override;
+  void ConfirmPendingPurchase(const Product& product) override;
+  // ExtensionProvider
+  void RestoreTransactions(std::function<void(bool)> done) override;
+  // Subsystem
+  void PollInput() override;
+  void EndOfFrame() override;
+
+  bool initialized() const { return initialized_; }
+  bool purchaseInProgress() const { return inProgress_.has_value(); }
+  // Transactions the game has not finished yet, oldest first.
+  struct Transaction {
+    std::string id;
+    std::string productId;
+  };
+  const std::vector<Transaction>& unfinished() const { return ledger_; }
+
+ private:
+  void Post(std::function<void()> event) { events_.push_back(std::move(event)); }
+  void Answer(const std::string& productId, PurchaseOutcome outcome);
+  void HandOver(const Transaction& transaction);
+  void Fail(const std::string& productId, PurchaseFailureReason reason);
+  Product ProductFor(const std::string& productId, const std::string& transactionId) const;
+  void LoadLedger();
+  void SaveLedger() const;
+
+  Settings settings_;
+  std::string ledgerPath_;
+  StoreListener* listener_ = nullptr;
+  ProductCollection products_;
+  bool initializing_ = false;
+  bool initialized_ = false;
+  std::deque<std::function<void()>> events_;
+  std::optional<std::string> inProgress_;  // product of the purchase being decided
+  std::optional<std::string> deferred_;    // product waiting for the account holder
+  std::optional<PurchaseOutcome> outcomeOverride_;
+  Confirmation confirmation_;
+  std::vector<Transaction> ledger_;
+  std::vector<std::string> finishAtEndOfFrame_;
+  int nextTransaction_ = 1;
+};
+
+}  // namespace engine

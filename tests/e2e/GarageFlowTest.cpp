@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/services/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunGame(const std::string& args) {
+  const std::string command = std::string(TAXI_BINARY) + " " + args + " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+nlohmann::json Read(const fs::path& path) {
+  std::ifstream in(path);
+  return nlohmann::json::parse(in);
+}
+
+// A player with enough money buys and chooses paint 1 and tyre 2 in the garage, drives off,
+// and finds the choice again after a restart.
+TEST(GarageFlowTest, BoughtPaintAndTyreReachTheGameAndSurviveARestart) {
+  const fs::path dir = fs::temp_directory_path() / ("taxi-garage-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string prefs = (dir / "prefs.sqlite").string();
+  const std::string common = "--headless --dt 0.02 --prefs " + prefs + " ";
+  ASSERT_EQ(RunGame(common + "--scene Scene_Garage --frames 3"), 0) << "a fresh store";
+  {
+    engine::PreferenceStore store(prefs);
+    store.SetInt("currentMoney", 20000);
+    ASSERT_TRUE(store.Commit());
+  }
+  std::ofstream(dir / "garage.txt") << "0.1 call \"UI Root/DailyBonus\" Clicked_Bonus_Button_Ok\n"
+                                       "0.2 call \"UI Root\" Clicked_GetTextureOptions\n"
+                                       "0.6 call \"UI Root\" Clicked_Texture_1\n"
+                                       "0.7 click \"UI Root/Prompt_Buy/Buy\"\n"
+                                       "0.8 call \"UI Root\" Clicked_Texture_1\n"
+                                       "0.9 call \"UI Root\" Clicked_GetTyreOptions\n"
+                                       "1.3 call \"UI Root\" Clicked_Tyre_2\n"
+                                       "1.4 click \"UI Root/Prompt_Buy/Buy\"\n"
+                                       "1.5 call \"UI Root\" Clicked_Tyre_2\n"
+                                       "1.6 click \"UI Root/Background/Button_Exit\"\n";
+  ASSERT_EQ(
+      RunGame(common + "--scene Scene_Garage --frames 120 --script " +
+              (dir / "garage.txt").string() + " --dump-state " + (dir / "game.json").string()),
+      0);
+  nlohmann::json game = Read(dir / "game.json");
+  EXPECT_EQ(game["scene"], "Scene_Game");
+  EXPECT_EQ(game["carTexture"], 1);
+  EXPECT_EQ(game["tyreTexture"], 2);
+  EXPECT_EQ(game["currentMoney"].get<int>() < 20000 - 4000 + 500, true);
+
+  ASSERT_EQ(RunGame(common + "--scene Scene_Garage --frames 3 --dump-state " +
+                    (dir / "again.json").string()),
+            0);
+  nlohmann::json again = Read(dir / "again.json");
+  EXPECT_EQ(again["carTexture"], 1);
+  EXPECT_EQ(again["tyreTexture"], 2);
+  fs::remove_all(dir);
+}
+
+}  // namespace
