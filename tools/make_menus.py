@@ -11,8 +11,9 @@ import json
 import os
 import sys
 
-from make_game_ui import (BLUE, DIM, GREEN, GREY, INK, RED, WHITE, YELLOW, Call, bind, button,
-                          label, node, sprite, text)
+from make_game_ui import (BLUE, DIM, GREEN, GREY, INK, RED, WHITE, YELLOW, Call, bind, label,
+                          node, sprite, text)
+from make_game_ui import button as game_button
 from make_ui_atlas import rounded, write_png
 
 MENU_ATLAS = "sprites/menu"
@@ -28,8 +29,20 @@ MENU_SPRITES = {
     "sound_off": (64, 48, 64, 64),
     "lock": (96, 0, 32, 40),
     "badge": (0, 112, 64, 64),
-    "licence": (64, 112, 64, 48),
+    "button_white": (0, 176, 64, 16),
 }
+
+
+def button(*args, **kwargs):
+    """A game-UI button on a white rounded plate, so that every colour shows as it is."""
+    b = game_button(*args, **kwargs)
+    b["components"][0].update({"spriteName": "button_white", "atlas": MENU_ATLAS})
+    return b
+
+
+def full_screen(colour, depth):
+    # A little over the screen, so the soft edge of the stretched picture stays outside it.
+    return sprite(1300, 740, colour, depth, "white")
 
 
 def menu_sprite(name, w, h, depth, colour=WHITE, **extra):
@@ -81,11 +94,11 @@ def paint_menu(name, w, h):
                                                                                    255)
             return clear
         return medal
-    return rounded(w, h, 6, (235, 240, 250, 255))  # the licence card
+    return rounded(w, h, 7, (255, 255, 255, 255))  # a button: takes its colour as it is
 
 
 def write_menu_atlas(assets):
-    size = 128 + 64
+    size = 192
     pixels = [[(0, 0, 0, 0)] * 128 for _ in range(size)]
     for name, (sx, sy, w, h) in MENU_SPRITES.items():
         paint = paint_menu(name, w, h)
@@ -101,33 +114,64 @@ def write_menu_atlas(assets):
         f.write("\n")
 
 
+# A 5 x 7 pixel font for the words on the more-games prompt's pictures.
+GLYPHS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "G": ["01111", "10000", "10000", "10111", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "?": ["01110", "10001", "00001", "00110", "00100", "00000", "00100"],
+    " ": ["00000"] * 7,
+}
+
+
+def lettering(words, w, h, scale):
+    """A test (x, y) -> True on the pixels of `words`, centred in a w x h picture."""
+    width = (6 * len(words) - 1) * scale
+    left, top = (w - width) // 2, (h - 7 * scale) // 2
+
+    def on(x, y):
+        gx, gy = (x - left) // scale, (y - top) // scale
+        if x < left or y < top or gy >= 7 or gx >= 6 * len(words) or gx % 6 == 5:
+            return False
+        return GLYPHS[words[gx // 6]][gy][gx % 6] == "1"
+    return on
+
+
 def write_promo_textures(assets):
-    """The more-games prompt's pictures: plain coloured plates with simple marks."""
+    """The more-games prompt's pictures: coloured plates with their words."""
     textures = os.path.join(assets, "textures")
     os.makedirs(textures, exist_ok=True)
+    white = (255, 255, 255, 255)
 
-    def plate(name, w, h, colour, mark=None):
-        base = rounded(w, h, 10, colour)
-        rows = [[(mark(x, y) if mark and base(x, y)[3] and mark(x, y) else base(x, y))
+    def plate(name, w, h, colour, words="", scale=4, radius=10):
+        base = rounded(w, h, radius, colour) if radius else (lambda x, y: colour)
+        ink = lettering(words, w, h, scale)
+        rows = [[white if words and base(x, y)[3] and ink(x, y) else base(x, y)
                  for x in range(w)] for y in range(h)]
         write_png(os.path.join(textures, "promo_%s.png" % name), w, h, rows)
 
-    white = (255, 255, 255, 255)
-    plate("bg", 8, 8, (0, 0, 0, 160))
-    plate("game_bg", 16, 16, (22, 34, 68, 255))
-    plate("exit_text", 340, 60, (20, 30, 60, 255),
-          lambda x, y: white if 8 <= y < 12 or 48 <= y < 52 else None)
-    plate("exit", 120, 60, (215, 50, 45, 255),
-          lambda x, y: white if abs(abs(x - 60) - abs(y - 30)) < 3 and abs(y - 30) < 16 else None)
-    plate("rateus", 200, 60, (255, 200, 40, 255),
-          lambda x, y: white if disc_at(100, 30, 18, x, y) else None)
-    plate("back", 120, 60, (90, 100, 120, 255),
-          lambda x, y: white if abs(y - 30) < 3 and 30 < x < 90 else None)
-    plate("more_games", 220, 90, (40, 190, 70, 255),
-          lambda x, y: white if any(disc_at(cx, 45, 12, x, y) for cx in (70, 110, 150)) else None)
-    plate("download_games", 220, 90, (50, 110, 220, 255),
-          lambda x, y: white if (abs(x - 110) < 6 and 20 < y < 55) or
-          (abs(x - 110) < 70 - y and 55 <= y < 70) else None)
+    plate("game_bg", 8, 8, (22, 34, 68, 255), radius=0)
+    plate("bg", 8, 8, (14, 20, 40, 255), radius=0)
+    plate("exit_text", 340, 60, (20, 30, 60, 255), "EXIT THE GAME?", 3)
+    plate("exit", 120, 60, (215, 50, 45, 255), "EXIT")
+    plate("rateus", 200, 60, (230, 170, 20, 255), "RATE US")
+    plate("back", 120, 60, (90, 100, 120, 255), "BACK")
+    plate("more_games", 220, 90, (40, 170, 70, 255), "MORE GAMES", 3)
+    plate("download_games", 220, 90, (50, 110, 220, 255), "NEW GAMES", 3)
 
 
 # ---------------------------------------------------------------------------- consent panels
@@ -137,8 +181,8 @@ def consent_template():
     d = PROMPT + 20
     blocker = {"type": "UIButton"}  # takes every press, so the scene below stays untouched
     policy = node("Panel_PrivacyPolicy", active=False, children=[
-        node("Dim", (0, 0), [sprite(1280, 720, SKY, d, "white"), dict(blocker)]),
-        node("Panel", (0, 0), [sprite(860, 560, INK, d + 1)]),
+        node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
+        node("Panel", (0, 0), [sprite(860, 560, INK, d + 1, "white")]),
         text("Title", "PRIVACY POLICY", 46, d + 2, (0, 220), YELLOW),
         text("Body", "Before you drive, please read how we handle your data.\n"
              "The game keeps your progress on this device. Ads and the\n"
@@ -156,8 +200,8 @@ def consent_template():
         text("Keys", "Enter OK   Space tick   L policy   Esc exit", 18, d + 2, (0, -250)),
     ])
     accept = node("Panel_PrivacyPolicyAccept", active=False, children=[
-        node("Dim", (0, 0), [sprite(1280, 720, SKY, d, "white"), dict(blocker)]),
-        node("Panel", (0, 0), [sprite(860, 520, INK, d + 1)]),
+        node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
+        node("Panel", (0, 0), [sprite(860, 520, INK, d + 1, "white")]),
         text("Title", "TERMS OF USE", 46, d + 2, (0, 200), YELLOW),
         text("Body", "Play fair, drive safe in real life, and enjoy the city.\n"
              "Untick the box and press OK to agree and start,\n"
@@ -179,8 +223,8 @@ def consent_template():
 def splash_scene():
     d = PAGE
     prompt = node("privacy_policy_prompt", active=False, children=[
-        node("Dim", (0, 0), [sprite(1280, 720, DIM, PROMPT, "white")]),
-        node("Panel", (0, -40), [sprite(780, 380, INK, PROMPT + 1)]),
+        node("Dim", (0, 0), [full_screen(DIM, PROMPT)]),
+        node("Panel", (0, -40), [sprite(780, 380, INK, PROMPT + 1, "white")]),
         text("Title", "YOUR PRIVACY", 40, PROMPT + 2, (0, 90), YELLOW),
         text("Body", "We use your device identifier for ads and the score board.\n"
              "Press ACCEPT to agree and continue.", 24, PROMPT + 2, (0, 10)),
@@ -190,8 +234,8 @@ def splash_scene():
     ])
     root = node("UI Root", components=[{"type": "UIRoot"}, {"type": "Controller_EngineUI"}],
                 children=[
-                    node("Background", (0, 0), [sprite(1280, 720, SKY, 0, "white")]),
-                    node("Logo", (0, 150), [sprite(620, 200, YELLOW, d, "button")],
+                    node("Background", (0, 0), [full_screen(SKY, 0)]),
+                    node("Logo", (0, 150), [menu_sprite("button_white", 620, 200, d, YELLOW)],
                          [text("Label", "TAXI", 140, d + 1, colour=INK)]),
                     text("Tagline", "DRIVE THE CITY. BEAT THE CLOCK.", 30, d, (0, -10)),
                     prompt])
@@ -246,7 +290,7 @@ PRIVACY_TEXT = [
     "Questions? Use the feedback mail in the rate prompt.",
 ]
 LINE = 30  # UI units per line of the privacy text
-VIEW = 330  # UI units of the privacy text that show at once
+VIEW = 420  # UI units of the privacy text that show at once
 
 
 def back_button(click, depth, pos=(-520, 290)):
@@ -256,7 +300,7 @@ def back_button(click, depth, pos=(-520, 290)):
 def page(name, title, children, click_back, keys):
     d = PAGE
     return node(name, active=False, children=[
-        node("Panel", (0, -10), [sprite(1180, 640, INK, d)]),
+        node("Panel", (0, -10), [sprite(1180, 640, INK, d, "white")]),
         text("Title", title, 48, d + 2, (0, 280), YELLOW),
         back_button(click_back, d + 3),
         text("Keys", keys, 18, d + 2, (0, -305)),
@@ -278,7 +322,7 @@ def main_page():
     sound = button("Button_Sound", (560, 300), 90, 80, "", BLUE, d + 1, click="Clicked_Sound",
                    children=[node("SoundOn", (0, 0), [menu_sprite("sound_on", 60, 60, d + 3)])])
     return node("MainMenu", children=[
-        node("Logo", (0, 215), [sprite(460, 140, YELLOW, d, "button")],
+        node("Logo", (0, 215), [menu_sprite("button_white", 460, 140, d, YELLOW)],
              [text("Label", "TAXI", 110, d + 1, colour=INK)]),
         carousel,
         text("SwipeHint", "Swipe or use the arrows to pick, tap the middle to go", 22, d,
@@ -332,15 +376,15 @@ def achievement_page():
     for i, name in enumerate(ACHIEVEMENTS):
         ladder, tier = divmod(i, 4)
         pos = (-330 + 220 * tier, 160 - 120 * ladder)
+        # The cover darkens the badge; the name stays readable above it.
         slot = node("Achi_%d" % (i + 1), pos, [
-            sprite(200, 104, [1, 1, 1, 0.1], d + 2),
+            sprite(204, 104, [1, 1, 1, 0.1], d + 2, "white"),
             {"type": "UIButton", "onClick": [Call("Clicked_Achieve_%d" % (i + 1))]}], [
-            node("Badge", (0, 14), [menu_sprite("badge", 56, 56, d + 3)]),
-            text("Label", name, 16, d + 4, (0, -34)),
-            node("isLocked", (0, 0), [sprite(200, 104, [0.02, 0.03, 0.08, 0.85], d + 5,
-                                             "button")],
-                 [node("Lock", (0, 10), [menu_sprite("lock", 28, 35, d + 6)]),
-                  text("Label", "LOCKED", 16, d + 6, (0, -30), GREY)]),
+            node("Badge", (0, 14), [menu_sprite("badge", 60, 60, d + 3)]),
+            node("isLocked", (0, 0), [sprite(204, 104, [0.02, 0.03, 0.08, 0.8], d + 5,
+                                             "white")],
+                 [node("Lock", (0, 14), [menu_sprite("lock", 28, 35, d + 6)])]),
+            text("Label", name, 15, d + 7, (0, -34)),
         ])
         slots.append(slot)
     captions = [text("Ladder_%d" % (n + 1), ladder, 20, d + 2, (-550, 160 - 120 * n), YELLOW)
@@ -356,17 +400,16 @@ def licence_page():
     cards = []
     for i, (name, how) in enumerate(LICENCES):
         cards.append(node("Lic_%d" % (i + 1), (0, 10), children=[
-            node("Card", (0, 0), [menu_sprite("licence", 620, 400, d + 2)]),
+            node("Card", (0, 0), [sprite(620, 400, [0.93, 0.95, 0.98, 1], d + 2, "white")]),
             node("Stripe", (0, 150), [sprite(620, 70, YELLOW, d + 3, "white")],
                  [text("Label", "TAXI DRIVING LICENCE", 30, d + 4, colour=INK)]),
             text("Class", name, 64, d + 4, (0, 40), INK),
             text("Number", "%d / 9" % (i + 1), 26, d + 4, (0, -30), INK),
             text("How", how, 22, d + 4, (0, -110), INK),
-            node("Background", (0, 0), [sprite(620, 400, [0.02, 0.03, 0.08, 0.88], d + 6,
-                                               "button")],
-                 [node("Lock", (0, 40), [menu_sprite("lock", 64, 80, d + 7)]),
-                  text("Label", "LOCKED", 40, d + 7, (0, -60), GREY),
-                  text("How", how, 22, d + 7, (0, -120))]),
+            node("Background", (0, 0), [sprite(620, 400, [0.1, 0.12, 0.2, 1], d + 6, "white")],
+                 [node("Lock", (0, 60), [menu_sprite("lock", 64, 80, d + 7)]),
+                  text("Label", "LOCKED  %d / 9" % (i + 1), 40, d + 7, (0, -40), GREY),
+                  text("How", how, 22, d + 7, (0, -110))]),
         ]))
     arrows = [
         button("Button_PrevLicence", (-420, 10), 110, 110, "<", BLUE, d + 3,
@@ -380,7 +423,7 @@ def licence_page():
 
 def loading_page():
     return node("LoadingMenu", active=False, children=[
-        node("Dim", (0, 0), [sprite(1280, 720, SKY, PROMPT, "white")]),
+        node("Dim", (0, 0), [full_screen(SKY, PROMPT)]),
         text("Label", "LOADING...", 60, PROMPT + 1, (0, 0), YELLOW),
         text("Tip", "Tip: stop fully inside a zone to pick up or drop off.", 24, PROMPT + 1,
              (0, -80)),
@@ -389,26 +432,24 @@ def loading_page():
 
 def privacy_page():
     d = PROMPT
-    lines = "\n".join(PRIVACY_TEXT)
-    view_top = VIEW / 2
-    text_node = node("Text", (0, 0), children=[
-        node("Lines", (0, view_top - LINE * len(PRIVACY_TEXT) / 2),
-             [label(lines, 24, d + 2, lineSpacing=LINE - 24)])])
-    scroll = node("Scroll Bar", (400, 0), [
+    # One label a line; the menu shows the lines that fall inside the view as it scrolls.
+    top = VIEW / 2 - LINE / 2
+    lines = [node("Line_%d" % (i + 1), (0, top - LINE * i),
+                  [label(words, 26 if i == 0 else 22, d + 2, YELLOW if i == 0 else WHITE)])
+             for i, words in enumerate(PRIVACY_TEXT)]
+    scroll = node("Scroll Bar", (420, 0), [
         sprite(24, VIEW, [1, 1, 1, 0.15], d + 4, "white"),
-        {"type": "UIScrollBar", "barSize": 0.4, "onChange": [Call("OnPrivacyScroll")]}])
-    quest_log = node("Quest Log", (0, 0), children=[
-        text_node,
-        # Covers above and below the view hide the lines scrolled out of it.
-        node("CoverTop", (0, view_top + 100), [sprite(900, 200, INK, d + 3, "white")]),
-        node("CoverBottom", (0, -view_top - 100), [sprite(900, 200, INK, d + 3, "white")]),
+        {"type": "UIScrollBar", "barSize": round(VIEW / (LINE * len(PRIVACY_TEXT)), 3),
+         "onChange": [Call("OnPrivacyScroll")]}])
+    quest_log = node("Quest Log", (0, -10), children=[
+        node("Text", (0, 0), children=lines),
         scroll,
-        button("Button_Up", (470, 120), 80, 80, "^", BLUE, d + 4, click="ScrollPrivacyUp",
+        button("Button_Up", (480, 120), 80, 80, "^", BLUE, d + 4, click="ScrollPrivacyUp",
                size=36),
-        button("Button_Down", (470, -120), 80, 80, "v", BLUE, d + 4, click="ScrollPrivacyDown",
+        button("Button_Down", (480, -120), 80, 80, "v", BLUE, d + 4, click="ScrollPrivacyDown",
                size=30),
     ])
-    panel = node("Panel", (0, -10), [sprite(1100, 600, INK, d + 1)], [
+    panel = node("Panel", (0, -10), [sprite(1100, 600, INK, d + 1, "white")], [
         quest_log,
         text("Heading", "PRIVACY", 40, d + 5, (0, 255), YELLOW),
         button("Button_Back", (-450, 255), 160, 64, "BACK", GREY, d + 5,
@@ -416,7 +457,7 @@ def privacy_page():
         text("Keys", "Up / Down scroll   Esc back", 18, d + 5, (0, -275)),
     ])
     return node("privacy_policy_prompt", active=False, children=[
-        node("Dim", (0, 0), [sprite(1280, 720, DIM, d, "white")]),
+        node("Dim", (0, 0), [full_screen(DIM, d)]),
         node("Draggable", children=[node("LagPosition", children=[
             node("DragTilt", children=[panel])])]),
     ])
@@ -425,8 +466,8 @@ def privacy_page():
 def exit_prompt():
     d = PROMPT
     return node("Exit_prompt", active=False, children=[
-        node("Dim", (0, 0), [sprite(1280, 720, DIM, d, "white")]),
-        node("Panel", (0, 0), [sprite(760, 480, INK, d + 1)]),
+        node("Dim", (0, 0), [full_screen(DIM, d)]),
+        node("Panel", (0, 0), [sprite(760, 480, INK, d + 1, "white")]),
         text("Title", "LEAVING ALREADY?", 44, d + 2, (0, 180), YELLOW),
         text("Body", "Do you really want to quit the game?", 28, d + 2, (0, 110)),
         button("Button_Yes", (-170, 20), 280, 80, "YES, QUIT", RED, d + 3, click="exit_yes",
@@ -451,10 +492,11 @@ def menu_scene():
         "SOUND": ["sound_on", "sound_off"],
         "privacyText": "./privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/"
                        "Quest Log/Text",
-        "privacyScrollRange": LINE * len(PRIVACY_TEXT) - VIEW,
+        "privacyLineHeight": LINE,
+        "privacyViewHeight": VIEW,
     }
     root = node("UI Root", components=[{"type": "UIRoot"}, fields], children=[
-        node("Background", (0, 0), [sprite(1280, 720, SKY, 0, "white")]),
+        node("Background", (0, 0), [full_screen(SKY, 0)]),
         main_page(), about_page(), help_page(), achievement_page(), licence_page(), privacy_page(),
         exit_prompt(), loading_page(),
         # Spots kept for panels made elsewhere: the daily bonus and the cross-promotion corner.

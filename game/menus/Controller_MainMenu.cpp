@@ -1,5 +1,6 @@
 #include "game/menus/Controller_MainMenu.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "engine/audio/AudioSource.h"
@@ -86,7 +87,8 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Field("SoundOn", SoundOn);
   r.Field("SOUND", SOUND);
   r.Field("privacyText", privacyText);
-  r.Field("privacyScrollRange", privacyScrollRange);
+  r.Field("privacyLineHeight", privacyLineHeight);
+  r.Field("privacyViewHeight", privacyViewHeight);
   r.Field("currentMenu", currentMenu);
   r.Field("currentLicenceShow", currentLicenceShow);
   r.Field("totalOptionButton", totalOptionButton);
@@ -604,9 +606,17 @@ void Controller_MainMenu::ScrollPrivacy(float by) {
 
 void Controller_MainMenu::OnPrivacyScroll() {
   if (!privacyText || !ResetScrollView) return;
-  engine::Vector3 at = privacyText->transform().localPosition();
-  at.y = ResetScrollView->value() * privacyScrollRange;
-  privacyText->transform().SetLocalPosition(at);
+  engine::Transform& text = privacyText->transform();
+  const float range = text.childCount() * privacyLineHeight - privacyViewHeight;
+  engine::Vector3 at = text.localPosition();
+  at.y = ResetScrollView->value() * std::max(range, 0.0f);
+  text.SetLocalPosition(at);
+  const float half = privacyViewHeight / 2;
+  for (int i = 0; i < text.childCount(); ++i) {
+    engine::Transform* line = text.GetChild(i);
+    const float y = at.y + line->localPosition().y;
+    line->gameObject().SetActive(y <= half && y >= -half);
+  }
 }
 
 }  // namespace taxi

@@ -51,9 +51,10 @@ class Controller_MainMenu : public engine::Behaviour {
   engine::GameObject* videoAd_Btn = nullptr;
   engine::GameObject* videoAdExit_Btn = nullptr;
   engine::UILabel* achievementDetail = nullptr;
-  // The privacy text that the scroll bar moves, and how far it moves (UI units).
+  // The privacy text, one child a line; the lines inside the view show as it scrolls.
   engine::GameObject* privacyText = nullptr;
-  float privacyScrollRange = 0;
+  float privacyLineHeight = 30;   // UI units
+  float privacyViewHeight = 420;  // UI units
 
   std::uint8_t currentMenu = NONE;
   std::uint8_t switchToMenu = NONE;

@@ -245,8 +245,13 @@ TEST_F(MainMenuTest, PrivacyTextScrollsByKeysAndButtonsFromTheTop) {
   Tap("down");
   Tap("down");
   EXPECT_NEAR(bar->value(), 0.2f, 1e-5f);
-  EXPECT_NEAR(menu->privacyText->transform().localPosition().y, 0.2f * menu->privacyScrollRange,
-              1e-3f);
+  engine::Transform& text = menu->privacyText->transform();
+  const float range = text.childCount() * menu->privacyLineHeight - menu->privacyViewHeight;
+  EXPECT_NEAR(text.localPosition().y, 0.2f * range, 1e-3f);
+  int shown = 0;
+  for (int i = 0; i < text.childCount(); ++i) shown += text.GetChild(i)->gameObject().activeSelf();
+  EXPECT_EQ(shown, static_cast<int>(menu->privacyViewHeight / menu->privacyLineHeight));
+  EXPECT_FALSE(text.GetChild(0)->gameObject().activeSelf()) << "the heading scrolled away";
   Call("ScrollPrivacyUp");
   EXPECT_NEAR(bar->value(), 0.1f, 1e-5f);
   Call("OnprivacyBackClick");
