@@ -143,14 +143,14 @@ void veltrano_engine::prompt_cp() {
   engine::GUI::DrawTexture(exitRect, txt_exit);
   if (engine::GUI::Button(exitRect, "")) engine::Device::Current().Quit();
   if (engine::GUI::Button(sized(300, 260, _txt_rateus), _txt_rateus)) {
-    OpenLink("promotion.rateLink");
+    OpenLink("menus.rateLink");
   }
   if (engine::GUI::Button(sized(640, 260, txt_back), txt_back)) {
     is_show_prompt = false;
     is_active_menu = true;
     is_menu = false;
   }
-  if (engine::GUI::Button(sized(290, 360, games), games)) OpenLink("promotion.developerPage");
+  if (engine::GUI::Button(sized(290, 360, games), games)) OpenLink("menus.developerPage");
   engine::GUI::skin() = previous;
   engine::GUI::color = previousColor;
 }

@@ -123,4 +123,21 @@ TEST_F(MenuFlowTest, FreshStoreReachesTheGarageAndARoundComesBackToTheMenu) {
   EXPECT_EQ(second["currentMoney"], menu["currentMoney"]);
 }
 
+// A scene opened by name skips the consent and the splash but keeps the run-long objects (the
+// menu finds the ad manager for its banner).
+TEST_F(MenuFlowTest, SceneByNameSkipsTheStartUpButKeepsTheRunLongObjects) {
+  const std::string prefs = File("prefs.sqlite");
+  std::string output;
+  ASSERT_EQ(RunTaxi({"--headless", "--scene", "Scene_MainMenu", "--dt", "0.02", "--frames", "30",
+                     "--prefs", prefs, "--dump-state", File("menu.json")},
+                    &output),
+            0)
+      << output;
+  EXPECT_EQ(ReadJson(dir / "menu.json")["scene"], "Scene_MainMenu");
+  EXPECT_NE(output.find("banner shown at the top"), std::string::npos) << output;
+  engine::PreferenceStore store(prefs);
+  EXPECT_FALSE(store.HasKey("FirstTimeEntry"));
+  EXPECT_FALSE(store.HasKey("PrivacyPolicy"));
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 #include "engine/core/LogCapture.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UIPointer.h"
 #include "game/promotion/veltrano_engine.h"
 #include "tests/game/menus/MenuFixture.h"
 
@@ -69,6 +71,24 @@ TEST_F(VeltranoTest, PictureAlternatesThirtyThenTwentyNineFramesAgainstTwentyTwo
   const std::vector<std::pair<bool, int>> expected = {
       {true, 30}, {false, 22}, {true, 29}, {false, 22}, {true, 29}};
   EXPECT_EQ(runs, expected);
+}
+
+TEST_F(VeltranoTest, MoreGamesPromptBackButtonHandsTheMenuBack) {
+  veltrano_engine* start = Create();
+  start->txt_back = start->more_games;
+  world.Frame(0.02f);
+  veltrano_engine::is_show_prompt = true;
+  veltrano_engine::is_menu = true;
+  // The back button sits at (640, 260) of the 800 x 480 layout.
+  const float x = 650 * engine::Screen::width / 800.0f, y = 270 * engine::Screen::height / 480.0f;
+  engine::UIPointer& pointer = engine::UIPointer::current();
+  pointer.position = pointer.pressPosition = {x, y};
+  pointer.releasedThisFrame = true;
+  world.Frame(0.02f);
+  pointer = {};
+  EXPECT_FALSE(veltrano_engine::is_show_prompt);
+  EXPECT_TRUE(veltrano_engine::is_active_menu);
+  EXPECT_FALSE(veltrano_engine::is_menu);
 }
 
 }  // namespace
