@@ -337,8 +337,10 @@ def main_page():
         button("Button_Share", (180, -250), 240, 70, "SHARE", GREY, d + 1,
                click="Clicked_Share", size=24),
         dict(video_button((470, -250), d + 1), active=False),
+        button("Button_Quit", (560, -320), 90, 56, "QUIT", RED, d + 1,
+               click="Clicked_ExitPrompt", size=18),
         text("Keys", "Arrows pick   Enter go   A about   S sound   L leaderboard   P privacy"
-             "   Esc exit", 18, d, (0, -320)),
+             "   Esc quit", 18, d, (-40, -320)),
     ])
 
 

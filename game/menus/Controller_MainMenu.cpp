@@ -120,6 +120,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Handler("Clicked_Leaderboard", [this] { Clicked_Leaderboard(); });
   r.Handler("Clicked_Share", [this] { Clicked_Share(); });
   r.Handler("Clicked_MoreGames", [this] { Clicked_MoreGames(); });
+  r.Handler("Clicked_ExitPrompt", [this] { Clicked_ExitPrompt(); });
   r.Handler("OnPrivacyClick", [this] { OnPrivacyClick(); });
   r.Handler("OnprivacyBackClick", [this] { OnprivacyBackClick(); });
   r.Handler("OnPrivacyScroll", [this] { OnPrivacyScroll(); });
@@ -550,6 +551,10 @@ void Controller_MainMenu::Clicked_Share() {
     return;
   }
   engine::Device::Current().OpenURL(url);
+}
+
+void Controller_MainMenu::Clicked_ExitPrompt() {
+  if (currentMenu == MAIN_MENU) OpenExitPrompt();
 }
 
 void Controller_MainMenu::Clicked_MoreGames() {

@@ -97,6 +97,8 @@ class Controller_MainMenu : public engine::Behaviour {
   void Clicked_Leaderboard();
   void Clicked_Share();
   void Clicked_MoreGames();
+  // The exit prompt for a mouse or a touch screen without a back key (main page only).
+  void Clicked_ExitPrompt();
   void OnPrivacyClick();
   void OnprivacyBackClick();
   void OnPrivacyScroll();

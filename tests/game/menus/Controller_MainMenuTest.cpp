@@ -156,6 +156,17 @@ TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitPromptWithTheBanner) {
   EXPECT_TRUE(log.Contains("banner shown at the bottom"));
 }
 
+TEST_F(MainMenuTest, QuitButtonOpensTheExitPromptFromTheMainPageOnly) {
+  Call("Clicked_Help");
+  Call("Clicked_ExitPrompt");
+  EXPECT_EQ(menu->currentMenu, Menu::HELP_MENU);
+  Call("Clicked_Back");
+  ASSERT_TRUE(
+      world.Find("UI Root/MainMenu/Button_Quit")->GetComponent<engine::UIButton>()->Click());
+  EXPECT_EQ(menu->currentMenu, Menu::EXIT_MENU);
+  EXPECT_TRUE(Shown("UI Root/Exit_prompt"));
+}
+
 TEST_F(MainMenuTest, BackKeyLeavesEachPageAndClosesThePrivacyTextFirst) {
   for (const char* open :
        {"Clicked_About", "Clicked_Help", "Clicked_Achievment", "Clicked_License"}) {
