@@ -4,8 +4,9 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja $(if $(CI),-DTAXI_WERROR=ON)
 RELEASE := build/release
-# What `make run` plays; pass your own with `make run ARGS="..."`.
-ARGS ?= --scene Scene_Game
+# What `make run` plays (the whole game from its first scene); pass your own with
+# `make run ARGS="..."`, e.g. ARGS="--scene Scene_Game".
+ARGS ?=
 ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"

@@ -39,6 +39,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/PurchaseDialog.h"
+#include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
 
 namespace taxi {
@@ -286,8 +287,13 @@ int RunApp(int argc, char** argv) {
     int frameLimit = o.frames;
     if (o.seconds >= 0) frameLimit = static_cast<int>(std::ceil(o.seconds / dt - 1e-4f));
     try {
+      // A scene opened by name skips the start-up flow but keeps its run-long objects.
+      PrivacyPolicy::askOnStart = o.scene.empty();
       world.LoadSceneNow(kFirstScene);
-      if (!o.scene.empty()) world.LoadSceneNow(o.scene);
+      if (!o.scene.empty()) {
+        world.CancelSceneLoad();
+        world.LoadSceneNow(o.scene);
+      }
       auto last = std::chrono::steady_clock::now();
       for (int frame = 0; (frameLimit < 0 || frame < frameLimit) && !world.quitRequested();
            ++frame) {

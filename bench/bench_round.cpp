@@ -23,6 +23,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
+#include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
 #include "game/round/Controller_Main.h"
 #include "game/state/Controller_StaticValues.h"
@@ -53,7 +54,10 @@ class AutopilotCity {
     engine::PlayerPrefs::SetStore(store_.get());
     world_.AddSubsystem(physics_);
     world_.AddSubsystem(audio_);
+    // As the app boots for a scene opened by name: no consent, no splash scene.
+    taxi::PrivacyPolicy::askOnStart = false;
     world_.LoadSceneNow("Scene_Engine");
+    world_.CancelSceneLoad();
     world_.Frame(kFrame);
     world_.LoadSceneNow("Scene_Game");
     trafficCars_ = CountTraffic(!withTraffic);
@@ -61,6 +65,7 @@ class AutopilotCity {
   }
   ~AutopilotCity() {
     taxi::Autopilot::enabled = false;
+    taxi::PrivacyPolicy::askOnStart = true;
     world_.RemoveSubsystem(audio_);
     world_.RemoveSubsystem(physics_);
     engine::PlayerPrefs::SetStore(nullptr);

@@ -54,6 +54,8 @@ class World {
   void LoadSceneNow(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
   bool sceneLoadPending() const { return pendingScene_.has_value(); }
+  // Drops a requested load that has not happened yet.
+  void CancelSceneLoad() { pendingScene_.reset(); }
 
   // One frame of `frameSeconds` of real time. A requested scene that cannot be loaded is
   // logged and the current scene plays on.

@@ -73,12 +73,21 @@ const std::vector<UIRoot*>& UIRoot::all() {
 
 void UIRoot::Reflect(Reflector& r) {
   r.Field("referenceResolution", referenceResolution);
+  r.Field("sortingOrder", sortingOrder);
 }
 
 void UIRoot::Update() {
   const UIPointer& pointer = UIPointer::current();
   if (pointer.pressedThisFrame) {
     pressed_ = ButtonAt(pointer.position);
+    // A button of a root on top covers the buttons below it.
+    const auto& roots = LiveRoots();
+    auto self = std::find(roots.begin(), roots.end(), this);
+    if (pressed_ && self != roots.end() && std::any_of(self + 1, roots.end(), [&](UIRoot* above) {
+          return above->ButtonAt(pointer.position);
+        })) {
+      pressed_ = nullptr;
+    }
     if (pressed_) pressed_->Press();
     // A press selects the text field it lands on and takes the selection from any other.
     UIInput* field = pressed_ ? pressed_->gameObject().GetComponent<UIInput>() : nullptr;
@@ -101,7 +110,10 @@ void UIRoot::Update() {
 
 void UIRoot::OnEnable() {
   Forget();
-  LiveRoots().push_back(this);
+  auto& roots = LiveRoots();
+  auto above = std::find_if(roots.begin(), roots.end(),
+                            [this](UIRoot* root) { return root->sortingOrder > sortingOrder; });
+  roots.insert(above, this);
 }
 
 void UIRoot::OnDisable() {

@@ -1,5 +1,7 @@
 #include "game/round/AdEngine.h"
 
+#include <string>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 
@@ -21,6 +23,10 @@ void AdEngine::fullAd() {
 
 void AdEngine::HideAds() {
   engine::Log::Info("AdEngine: banners hidden");
+}
+
+void AdEngine::UnHideAds(bool Top) {
+  engine::Log::Info(std::string("AdEngine: banner shown at the ") + (Top ? "top" : "bottom"));
 }
 
 }  // namespace taxi

@@ -15,6 +15,8 @@ class AdEngine : public engine::Behaviour {
 
   void fullAd();
   void HideAds();
+  // Shows the banner, at the top of the screen when `Top` is true.
+  void UnHideAds(bool Top);
 
   void Awake() override;
   void OnDestroy() override;

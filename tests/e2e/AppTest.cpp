@@ -60,7 +60,7 @@ TEST_F(AppTest, FirstStartSavesProgressAndSecondStartReadsItBack) {
       RunTaxi({"--headless", "--prefs", prefs, "--frames", "10", "--dump-state", File("a.json")}),
       0);
   nlohmann::json first = ReadJson(dir / "a.json");
-  EXPECT_EQ(first["scene"], "Scene_Engine");
+  EXPECT_EQ(first["scene"], "Scene_Splash") << "the first scene opens the splash scene at once";
   EXPECT_EQ(first["currentMoney"], 1000);
   EXPECT_EQ(first["isSound"], 1);
   EXPECT_EQ(first["currentDirection"], 1);
@@ -147,6 +147,9 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
   fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/settings.json", assets / "settings.json");
   fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/scenes/Scene_Engine.json",
                 assets / "scenes/Scene_Engine.json");
+  fs::create_directories(assets / "templates");
+  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/PrivacyPolicy.json",
+                assets / "templates/PrivacyPolicy.json");
   std::ofstream(assets / "scenes/Broken.json")
       << R"({"objects": [{"name": "UI Root", "children": [{"name": "Pause", "components": [{"type": "Spinner"}]}]}]})";
   setenv("TAXI_ASSETS", assets.c_str(), 1);

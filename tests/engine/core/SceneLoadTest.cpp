@@ -118,6 +118,17 @@ TEST_F(SceneLoadTest, RequestedSceneThatFailsIsLoggedAndTheSceneGoesOn) {
   EXPECT_NE(world.Find("Existing"), nullptr);
 }
 
+TEST_F(SceneLoadTest, CancelledLoadNeverHappens) {
+  assets.Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
+  world.CreateObject("Existing");
+  world.LoadScene("B");
+  world.CancelSceneLoad();
+  EXPECT_FALSE(world.sceneLoadPending());
+  world.Frame(0.02f);
+  EXPECT_EQ(world.Find("New"), nullptr);
+  EXPECT_NE(world.Find("Existing"), nullptr);
+}
+
 TEST_F(SceneLoadTest, DelayedLoadWaitsRealTime) {
   assets.Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
   world.LoadScene("B", 1.0f);

@@ -149,3 +149,50 @@ TEST_F(UIButtonTest, BindingToAMissingHandlerIsLogged) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+class UIRootOrderTest : public UIButtonTest {
+ protected:
+  // A second root at `order` with a button over the first root's "Under".
+  UIButton* CoverAt(int order) {
+    GameObject* top = world.CreateObject("Top Root");
+    top->SetActive(false);
+    top->AddComponent<UIRoot>()->sortingOrder = order;
+    auto* topReceiver = top->AddComponent<uitest::Receiver>();
+    GameObject* go = world.CreateObject("Cover", &top->transform());
+    auto* sprite = go->AddComponent<UISprite>();
+    sprite->width = 400;
+    sprite->height = 300;
+    auto* button = go->AddComponent<UIButton>();
+    button->onClick = {{top, "Clicked_Play", nullptr}};
+    top->SetActive(true);
+    coverReceiver = topReceiver;
+    return button;
+  }
+  uitest::Receiver* coverReceiver = nullptr;
+};
+
+TEST_F(UIRootOrderTest, ButtonOfTheRootOnTopCoversTheButtonsBelow) {
+  UIButton* under = MakeButton("Under", {0, 0, 0});
+  CoverAt(1);
+  ASSERT_EQ(UIRoot::all().back()->gameObject().name(), "Top Root");
+  PointerFrame(ScreenOf(under), Edge::Press);
+  PointerFrame(ScreenOf(under), Edge::Release);
+  EXPECT_TRUE(receiver->calls.empty());
+  ASSERT_EQ(coverReceiver->calls.size(), 1u);
+}
+
+TEST_F(UIRootOrderTest, LowerOrderGoesBelowWhateverWentLiveFirst) {
+  UIButton* under = MakeButton("Under", {0, 0, 0});
+  CoverAt(-1);
+  EXPECT_EQ(UIRoot::all().front()->gameObject().name(), "Top Root");
+  PointerFrame(ScreenOf(under), Edge::Press);
+  PointerFrame(ScreenOf(under), Edge::Release);
+  EXPECT_EQ(Methods(), (std::vector<std::string>{"onPress_Acc", "onRelease_Acc", "Clicked_Play"}));
+  EXPECT_TRUE(coverReceiver->calls.empty());
+}
+
+}  // namespace
+}  // namespace engine

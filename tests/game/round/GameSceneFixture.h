@@ -17,14 +17,16 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
+#include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
 #include "game/round/Controller_Main.h"
 #include "game/state/Controller_StaticValues.h"
 
 namespace roundtest {
 
-// The generated city with its physics, loaded as the game does it on a fresh store: the start-up
-// scene with the shared-state holder (the play clock) first, then "Scene_Game".
+// The generated city with its physics, loaded as the game does it on a fresh store for a scene
+// opened by name: the start-up scene with the run-long objects (the shared-state holder runs
+// the play clock) first, then "Scene_Game".
 class GameSceneFixture : public ::testing::Test {
  protected:
   using SV = taxi::Controller_StaticValues;
@@ -44,7 +46,10 @@ class GameSceneFixture : public ::testing::Test {
     store = std::make_unique<engine::PreferenceStore>(storePath.string());
     engine::PlayerPrefs::SetStore(store.get());
     world.AddSubsystem(physics);
+    // As the app boots for a scene opened by name: no consent, no splash scene.
+    taxi::PrivacyPolicy::askOnStart = false;
     world.LoadSceneNow("Scene_Engine");
+    world.CancelSceneLoad();
     world.Frame(kFrame);
   }
   // Loads the city; `wave` is the wave it starts, as a won round leaves it for the next load.
@@ -54,6 +59,7 @@ class GameSceneFixture : public ::testing::Test {
   }
   void TearDown() override {
     taxi::Autopilot::enabled = false;
+    taxi::PrivacyPolicy::askOnStart = true;
     world.RemoveSubsystem(physics);
     engine::PlayerPrefs::SetStore(nullptr);
     store.reset();

@@ -1,0 +1,165 @@
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPointer.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
+#include "game/menus/Controller_EngineUI.h"
+#include "game/menus/PrivacyPolicy.h"
+#include "tests/game/menus/MenuFixture.h"
+
+namespace {
+
+using taxi::PrivacyPolicy;
+
+// The app's start: the first scene with its run-long objects, then the frames that follow.
+class ConsentTest : public MenuFixture {
+ protected:
+  void Boot() {
+    world.LoadSceneNow("Scene_Engine");
+    world.Frame(0.02f);  // the start-up behaviour's load of the splash scene happens here
+    world.Frame(0.02f);
+    policy = world.Find("PrivacyPolicy")->GetComponent<PrivacyPolicy>();
+  }
+  // A run of frames noting each scene that came up.
+  std::vector<std::string> Scenes(int frames) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < frames; ++i) {
+      world.Frame(0.02f);
+      if (seen.empty() || seen.back() != world.sceneName()) seen.push_back(world.sceneName());
+    }
+    return seen;
+  }
+  void Click(const std::string& path) {
+    engine::GameObject* object = world.Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    ASSERT_TRUE(object->GetComponent<engine::UIButton>()->Click()) << path;
+  }
+  engine::UISprite* CheckBox() {
+    return world.Find("PrivacyPolicy/Panel_PrivacyPolicy/CheckBox")
+        ->GetComponent<engine::UISprite>();
+  }
+
+  PrivacyPolicy* policy = nullptr;
+};
+
+TEST_F(ConsentTest, FirstStartShowsThePolicyThenTheSplashPromptThenTheMenu) {
+  Boot();
+  EXPECT_EQ(world.sceneName(), "Scene_Splash");
+  EXPECT_TRUE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_FALSE(Shown("Panel_PrivacyPolicyAccept"));
+  Click("PrivacyPolicy/Panel_PrivacyPolicy/Button_OK");
+  EXPECT_EQ(store.GetInt("FirstTimeEntry", -1), 1);
+  EXPECT_FALSE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_EQ(Scenes(5), std::vector<std::string>{"Scene_Splash"});
+  EXPECT_TRUE(Shown("UI Root/privacy_policy_prompt"));
+  EXPECT_FALSE(store.HasKey("PrivacyPolicy"));
+  Click("UI Root/privacy_policy_prompt/Button_Accept");
+  EXPECT_EQ(store.GetInt("PrivacyPolicy", -1), 0);
+  EXPECT_EQ(Scenes(3), std::vector<std::string>{"Scene_MainMenu"});
+}
+
+TEST_F(ConsentTest, LaterStartPassesBothGatesAtOnceAndNoSceneReloadsItself) {
+  store.SetInt("FirstTimeEntry", 1);
+  store.SetInt("PrivacyPolicy", 0);
+  world.LoadSceneNow("Scene_Engine");
+  std::vector<std::string> scenes = {world.sceneName()};
+  bool anythingShown = false;
+  for (int i = 0; i < 100; ++i) {
+    world.Frame(0.02f);
+    if (scenes.back() != world.sceneName()) scenes.push_back(world.sceneName());
+    if (world.sceneName() != "Scene_MainMenu") {
+      anythingShown |= Shown("Panel_PrivacyPolicy") || Shown("Panel_PrivacyPolicyAccept");
+      if (world.sceneName() == "Scene_Splash") {
+        anythingShown |= Shown("UI Root/privacy_policy_prompt");
+      }
+    }
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Scene_Engine", "Scene_Splash", "Scene_MainMenu"}));
+  EXPECT_FALSE(anythingShown);
+}
+
+TEST_F(ConsentTest, DeletingOnlyTheSecondKeyBringsBackOnlyTheSplashPrompt) {
+  store.SetInt("FirstTimeEntry", 1);
+  Boot();
+  EXPECT_FALSE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_EQ(world.sceneName(), "Scene_Splash");
+  EXPECT_TRUE(Shown("UI Root/privacy_policy_prompt"));
+  EXPECT_EQ(Scenes(10), std::vector<std::string>{"Scene_Splash"}) << "waits for the player";
+}
+
+TEST_F(ConsentTest, SecondOkStoresNothingMore) {
+  Boot();
+  policy->OnPrivacyOkButtonClick();
+  world.Frame(0.02f);
+  store.SetInt("FirstTimeEntry", 5);  // marks the first write
+  policy->OnPrivacyOkButtonClick();
+  EXPECT_EQ(store.GetInt("FirstTimeEntry"), 5);
+  EXPECT_FALSE(world.sceneLoadPending());
+}
+
+TEST_F(ConsentTest, CheckBoxTwiceReturnsToUncheckedAndOkThenProceeds) {
+  Boot();
+  engine::GameObject* box = world.Find("PrivacyPolicy/Panel_PrivacyPolicy/CheckBox");
+  Click("PrivacyPolicy/Panel_PrivacyPolicy/CheckBox");
+  EXPECT_EQ(CheckBox()->spriteName(), "check_bar");
+  EXPECT_TRUE(policy->isPrivacyPolicyAccept);
+  policy->OnPrivacyCheckBoxButtonClick(box);
+  EXPECT_EQ(CheckBox()->spriteName(), "check_sign");
+  EXPECT_FALSE(policy->isPrivacyPolicyAccept);
+  policy->OnPrivacyOkButtonClick();
+  EXPECT_TRUE(store.HasKey("FirstTimeEntry"));
+  EXPECT_TRUE(world.sceneLoadPending());
+}
+
+TEST_F(ConsentTest, TickedOkOpensTheTermsAndBackReturns) {
+  Boot();
+  Tap("space");
+  EXPECT_TRUE(policy->isPrivacyPolicyAccept);
+  Tap("return");
+  EXPECT_TRUE(Shown("Panel_PrivacyPolicyAccept"));
+  EXPECT_FALSE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_FALSE(store.HasKey("FirstTimeEntry"));
+  Back();
+  EXPECT_TRUE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_FALSE(Shown("Panel_PrivacyPolicyAccept"));
+}
+
+TEST_F(ConsentTest, OneEnterOnTheFirstPanelDoesNotAlsoAcceptTheSplashPrompt) {
+  Boot();
+  Tap("return");
+  world.Frame(0.02f);
+  EXPECT_TRUE(store.HasKey("FirstTimeEntry"));
+  EXPECT_FALSE(store.HasKey("PrivacyPolicy"));
+  EXPECT_TRUE(Shown("UI Root/privacy_policy_prompt"));
+  Tap("return");
+  EXPECT_TRUE(store.HasKey("PrivacyPolicy"));
+}
+
+TEST_F(ConsentTest, PanelTakesThePressesMeantForTheSplashPromptBelow) {
+  Boot();
+  ASSERT_TRUE(Shown("UI Root/privacy_policy_prompt"));
+  // The splash prompt's accept button lies under the policy panel: pressing there must not
+  // reach it.
+  engine::GameObject* accept = world.Find("UI Root/privacy_policy_prompt/Button_Accept");
+  auto* splashRoot = world.Find("UI Root")->GetComponent<engine::UIRoot>();
+  engine::Vector3 at =
+      splashRoot->LocalToScreen(accept->transform()).MultiplyPoint3x4(engine::Vector3::zero());
+  engine::UIPointer& pointer = engine::UIPointer::current();
+  pointer.position = {at.x, at.y};
+  for (bool down : {true, false}) {
+    pointer.down = down;
+    pointer.pressedThisFrame = down;
+    pointer.releasedThisFrame = !down;
+    world.Frame(0.02f);
+  }
+  pointer = {};
+  EXPECT_FALSE(store.HasKey("PrivacyPolicy"));
+}
+
+TEST_F(ConsentTest, SceneOpenedByNameSkipsTheConsent) {
+  PrivacyPolicy::askOnStart = false;
+  Boot();
+  EXPECT_FALSE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_FALSE(store.HasKey("FirstTimeEntry"));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "engine/ui/UIAnimation.h"
+#include "engine/ui/UILabel.h"
+#include "game/menus/Controller_AchieManager.h"
+#include "game/round/Controller_Message.h"
+#include "tests/game/menus/MenuFixture.h"
+
+namespace {
+
+using taxi::Controller_AchieManager;
+using taxi::Controller_Message;
+
+// The manager on a store with saved tiers, with the game scene's message line beside it.
+class AchieManagerTest : public MenuFixture {
+ protected:
+  void SetUp() override {
+    SV::totalCarValue = 0;  // as the holder leaves it on a first start
+    MakeLine();
+    message = world.CreateObject("Controller_Message")->AddComponent<Controller_Message>();
+  }
+  void MakeLine() {
+    root = world.CreateObject("UI Root");
+    engine::GameObject* centre = world.CreateObject("MessageCentre", &root->transform());
+    engine::GameObject* sprite = world.CreateObject("Sprite_LowerMessage", &centre->transform());
+    sprite->AddComponent<engine::UIAnimation>();
+    text = world.CreateObject("message", &sprite->transform())->AddComponent<engine::UILabel>();
+  }
+  Controller_AchieManager* Manager() {
+    auto* manager =
+        world.CreateObject("Controller_AchieManager")->AddComponent<Controller_AchieManager>();
+    world.Frame(0.02f);
+    return manager;
+  }
+  void Save(int crash, int distance, int delivery, int engines, int licence) {
+    store.SetInt("achie_OpenCrash", crash);
+    store.SetInt("achie_OpenDistance", distance);
+    store.SetInt("achie_OpenDelivary", delivery);
+    store.SetInt("achie_OpenCarValue", engines);
+    store.SetInt("totalLicence", licence);
+  }
+  std::string Shown() const { return text ? text->text() : ""; }
+
+  engine::GameObject* root = nullptr;
+  Controller_Message* message = nullptr;
+  engine::UILabel* text = nullptr;
+};
+
+TEST_F(AchieManagerTest, FirstStartWritesTheFiveKeys) {
+  Manager();
+  EXPECT_EQ(store.GetInt("achie_OpenCrash", -1), 0);
+  EXPECT_EQ(store.GetInt("achie_OpenDistance", -1), 0);
+  EXPECT_EQ(store.GetInt("achie_OpenDelivary", -1), 0);
+  EXPECT_EQ(store.GetInt("achie_OpenCarValue", -1), 0);
+  EXPECT_EQ(store.GetInt("totalLicence", -1), 1);
+}
+
+TEST_F(AchieManagerTest, DistanceThresholdCountsFromTheLastUnlock) {
+  Controller_AchieManager* manager = Manager();
+  SV::totalDistance = 999;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenDistance, 0);
+  EXPECT_EQ(Shown(), "");
+
+  SV::totalDistance = 1000;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenDistance, 1);
+  EXPECT_EQ(SV::totalDistance, 0);
+  EXPECT_EQ(store.GetInt("achie_OpenDistance"), 1);
+  EXPECT_EQ(Shown(), "You Unlocked SMART RIDER Achievement");
+
+  SV::totalDistance = 9999;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenDistance, 1) << "tier 2 needs 10000 m more";
+  SV::totalDistance = 10000;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenDistance, 2);
+  EXPECT_EQ(Shown(), "You Unlocked CRAZY RUNNER Achievement");
+}
+
+TEST_F(AchieManagerTest, EngineTiersNeedTheExactCountAndTheFirstIsSilent) {
+  Controller_AchieManager* manager = Manager();
+  SV::totalCarValue = 2;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenCarValue, 0) << "tier 1 needs exactly 1";
+
+  SV::totalCarValue = 1;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenCarValue, 1);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(SV::totalCarValue, 1) << "engines bought stay counted";
+
+  SV::totalCarValue = 2;  // the next engine from the garage
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenCarValue, 2);
+  EXPECT_EQ(Shown(), "You Unlocked LATINO HEAT Achievement");
+}
+
+TEST_F(AchieManagerTest, TwoUnlocksInOneCheckLeaveTheCrashMessageOnTheLine) {
+  Controller_AchieManager* manager = Manager();
+  SV::totalDistance = 1500;
+  SV::totalCrash = 50;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenDistance, 1);
+  EXPECT_EQ(manager->achie_OpenCrash, 1);
+  EXPECT_EQ(Shown(), "You Unlocked LITTLE WRECKER Achievement");
+}
+
+TEST_F(AchieManagerTest, EachLadderRisesOneTierPerCheck) {
+  Controller_AchieManager* manager = Manager();
+  SV::totalDelivery = 5000;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenDelivary, 1);
+  EXPECT_EQ(SV::totalDelivery, 0);
+  EXPECT_EQ(Shown(), "You Unlocked FIRST MET Achievement");
+}
+
+TEST_F(AchieManagerTest, ChecksRunEveryTwoSecondsOfPlayOnly) {
+  Controller_AchieManager* manager = Manager();  // checked once at play clock 0
+  MakeHolder();                                  // runs the play clock
+  SV::totalCrash = 50;
+  Run(3);
+  EXPECT_EQ(manager->achie_OpenCrash, 0) << "the play clock stands still outside play";
+  SV::currentGameState = SV::GAME_PLAY;
+  Run(1.9f);
+  EXPECT_EQ(manager->achie_OpenCrash, 0);
+  Run(0.2f);
+  EXPECT_EQ(manager->achie_OpenCrash, 1);
+}
+
+struct LicenceCase {
+  int crash, distance, delivery, engines, from, to;
+};
+
+class LicenceStepTest : public AchieManagerTest,
+                        public ::testing::WithParamInterface<LicenceCase> {};
+
+TEST_P(LicenceStepTest, OneStepPerStartWhenItsConditionHolds) {
+  const LicenceCase& c = GetParam();
+  Save(c.crash, c.distance, c.delivery, c.engines, c.from);
+  Controller_AchieManager* manager = Manager();
+  EXPECT_EQ(manager->totalLicence, c.to);
+  EXPECT_EQ(store.GetInt("totalLicence"), c.to);
+  if (c.to != c.from) {
+    EXPECT_EQ(SV::currentCat, c.to);
+  } else {
+    EXPECT_EQ(SV::currentCat, 1) << "untouched";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ladder, LicenceStepTest,
+    ::testing::Values(LicenceCase{0, 0, 0, 0, 1, 1}, LicenceCase{1, 0, 0, 0, 1, 2},
+                      LicenceCase{4, 4, 4, 4, 1, 2},  // one step only
+                      LicenceCase{0, 0, 1, 0, 5, 6}, LicenceCase{0, 0, 0, 0, 5, 5},
+                      LicenceCase{0, 0, 0, 3, 8, 8}, LicenceCase{0, 0, 0, 4, 8, 9},
+                      LicenceCase{4, 4, 4, 4, 9, 9}));
+
+TEST_F(AchieManagerTest, AchievementsPageUncoversUnlockedSlotsOnEachVisit) {
+  Save(2, 1, 0, 4, 1);
+  Controller_AchieManager* manager = Manager();
+  for (int visit = 0; visit < 2; ++visit) {
+    // Each menu visit builds a new page; the manager lives on.
+    engine::GameObject* page = world.CreateObject("Achievment", &root->transform());
+    for (int i = 1; i <= 16; ++i) {
+      auto* slot = world.CreateObject("Achi_" + std::to_string(i), &page->transform());
+      world.CreateObject("isLocked", &slot->transform());
+    }
+    manager->OpenAchie();
+    std::string open;
+    for (int i = 1; i <= 16; ++i) {
+      if (!page->transform()
+               .Find("Achi_" + std::to_string(i) + "/isLocked")
+               ->gameObject()
+               .activeSelf()) {
+        open += std::to_string(i) + " ";
+      }
+    }
+    EXPECT_EQ(open, "1 5 6 13 14 15 16 ") << "visit " << visit;
+    engine::Destroy(page);
+    world.Frame(0.02f);
+  }
+}
+
+}  // namespace

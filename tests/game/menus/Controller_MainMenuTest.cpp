@@ -1,0 +1,314 @@
+#include "engine/core/LogCapture.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIScrollBar.h"
+#include "engine/ui/UISprite.h"
+#include "game/menus/Controller_AchieManager.h"
+#include "game/menus/Controller_MainMenu.h"
+#include "game/round/AdEngine.h"
+#include "game/round/Rateus_Handler.h"
+#include "tests/game/menus/MenuFixture.h"
+
+namespace {
+
+using Menu = taxi::Controller_MainMenu;
+
+// The main menu scene from its scene file, with the run-long objects of the first scene.
+class MainMenuTest : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MakeHolder();
+    for (const char* name : {"AdManager", "Rate_Us", "Controller_AchieManager"}) {
+      engine::GameObject* object = world.CreateObject(name);
+      engine::DontDestroyOnLoad(object);
+    }
+    world.Find("AdManager")->AddComponent<taxi::AdEngine>();
+    world.Find("Rate_Us")->AddComponent<taxi::Rateus_Handler>();
+    world.Find("Rate_Us")->AddComponent<taxi::RewardVideoCalling>();
+    achievements =
+        world.Find("Controller_AchieManager")->AddComponent<taxi::Controller_AchieManager>();
+    world.Frame(0.02f);
+    world.LoadSceneNow("Scene_MainMenu");
+    world.Frame(0.02f);
+    menu = world.Find("UI Root")->GetComponent<Menu>();
+    ASSERT_NE(menu, nullptr);
+  }
+  bool Call(const std::string& handler) { return world.Find("UI Root")->SendMessage(handler); }
+  std::string Detail() {
+    return world.Find("UI Root/Achievment/Detail")->GetComponent<engine::UILabel>()->text();
+  }
+  std::string Caption(const char* button) {
+    return world.Find(std::string("UI Root/MainMenu/Butons_MainMenu/") + button + "/Label")
+        ->GetComponent<engine::UILabel>()
+        ->text();
+  }
+
+  Menu* menu = nullptr;
+  taxi::Controller_AchieManager* achievements = nullptr;
+};
+
+TEST_F(MainMenuTest, StartShowsOnlyTheMainPageAndResetsTheRound) {
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+  EXPECT_TRUE(Shown("UI Root/MainMenu"));
+  for (const char* page :
+       {"UI Root/AboutMenu", "UI Root/Achievment", "UI Root/LicenseMenu", "UI Root/HelpMenu",
+        "UI Root/LoadingMenu", "UI Root/privacy_policy_prompt", "UI Root/Exit_prompt"}) {
+    EXPECT_FALSE(Shown(page)) << page;
+  }
+  EXPECT_EQ(SV::currentLoadedScene, SV::SCENE_ENGINE);
+  EXPECT_EQ(SV::currentGameState, SV::NOT_IN_SCENE);
+  EXPECT_EQ(SV::switchToWave, 1);
+  EXPECT_TRUE(store.HasKey("totalCrash")) << "saved with SetPrefs_All";
+  EXPECT_FLOAT_EQ(menu->touchThreshhold_X, engine::Screen::width * 0.1f);
+  EXPECT_EQ(Caption("Button_Current"), "PLAY");
+}
+
+TEST_F(MainMenuTest, CarouselStepsForwardThroughTwoToSixAndBackWraps) {
+  const int forward[] = {3, 4, 5, 6, 2};
+  for (int expected : forward) {
+    EXPECT_TRUE(Call("Clicked_Next"));
+    EXPECT_EQ(menu->currentOptionButton, expected);
+  }
+  EXPECT_EQ(menu->prevOptionButton, 6);
+  EXPECT_EQ(menu->nextOptionButton, 3);
+  Call("Clicked_Prev");
+  EXPECT_EQ(menu->currentOptionButton, 6);
+  EXPECT_EQ(menu->prevOptionButton, 5);
+  EXPECT_EQ(menu->nextOptionButton, 2);
+  EXPECT_EQ(Caption("Button_Current"), "HELP");
+  EXPECT_EQ(Caption("Button_Next"), "PLAY");
+}
+
+TEST_F(MainMenuTest, SwipeShorterThanATenthOfTheScreenChangesNothing) {
+  struct Case {
+    float fromX, toX;
+    int option;
+  };
+  const float tenth = engine::Screen::width * 0.1f;
+  const Case cases[] = {{600, 600 - tenth + 1, 2},
+                        {600, 600 - tenth - 1, 3},
+                        {600, 600 + tenth + 1, 2},
+                        {600, 600 + tenth - 1, 2}};
+  for (const Case& c : cases) {
+    engine::InputFrame::Close();
+    engine::Input::InjectPointer(c.fromX, 100, true);
+    world.Frame(0.02f);
+    engine::InputFrame::Close();
+    engine::Input::InjectPointer(c.toX, 100, false);
+    world.Frame(0.02f);
+    EXPECT_EQ(menu->currentOptionButton, c.option) << c.fromX << " -> " << c.toX;
+  }
+}
+
+TEST_F(MainMenuTest, LicencePagesStayWithinOneAndNine) {
+  achievements->totalLicence = 3;
+  Call("Clicked_License");
+  EXPECT_EQ(menu->totalLicence, 3);
+  for (int i = 0; i < 12; ++i) Call("Clicked_NextLicence");
+  EXPECT_EQ(menu->currentLicenceShow, 9);
+  EXPECT_TRUE(Shown("UI Root/LicenseMenu/Lic_9"));
+  EXPECT_TRUE(Shown("UI Root/LicenseMenu/Lic_9/Background")) << "licence 9 not earned";
+  for (int i = 0; i < 12; ++i) Call("Clicked_PrevLicence");
+  EXPECT_EQ(menu->currentLicenceShow, 1);
+  EXPECT_FALSE(Shown("UI Root/LicenseMenu/Lic_9"));
+  EXPECT_TRUE(Shown("UI Root/LicenseMenu/Lic_1"));
+  EXPECT_FALSE(Shown("UI Root/LicenseMenu/Lic_1/Background"));
+  Call("Clicked_NextLicence");
+  Call("Clicked_NextLicence");
+  EXPECT_FALSE(Shown("UI Root/LicenseMenu/Lic_3/Background")) << "licence 3 earned";
+}
+
+TEST_F(MainMenuTest, SoundToggleWorksOnEveryPageAndSavesAtOnce) {
+  auto* picture =
+      world.Find("UI Root/MainMenu/Button_Sound/SoundOn")->GetComponent<engine::UISprite>();
+  auto* music = world.Find("Controller_StaticValues")->GetComponent<engine::AudioSource>();
+  EXPECT_EQ(picture->spriteName(), "sound_on");
+  const char* openers[] = {nullptr, "Clicked_About", "Clicked_Help", "Clicked_Achievment",
+                           "Clicked_License"};
+  int expected = SV::isSound;
+  for (const char* open : openers) {
+    Call("Clicked_Back");
+    if (open) Call(open);
+    Call("Clicked_Sound");
+    expected = 1 - expected;
+    EXPECT_EQ(SV::isSound, expected) << (open ? open : "main page");
+    EXPECT_EQ(store.GetInt("isSound", -1), expected);
+    EXPECT_EQ(music->mute, expected == 0);
+    EXPECT_EQ(picture->spriteName(), expected == 1 ? "sound_on" : "sound_off");
+  }
+}
+
+TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitPromptWithTheBanner) {
+  engine::LogCapture log;
+  Back();
+  EXPECT_EQ(menu->currentMenu, Menu::EXIT_MENU);
+  EXPECT_TRUE(Shown("UI Root/Exit_prompt"));
+  EXPECT_FALSE(Shown("UI Root/MainMenu"));
+  EXPECT_TRUE(taxi::veltrano_engine::is_show_prompt);
+  EXPECT_TRUE(log.Contains("banners hidden"));
+  Back();
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+  EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
+  EXPECT_TRUE(Shown("UI Root/MainMenu")) << "is_active_menu brings the page back";
+  EXPECT_FALSE(taxi::veltrano_engine::is_show_prompt);
+  EXPECT_FALSE(taxi::veltrano_engine::is_active_menu);
+  EXPECT_TRUE(log.Contains("banner shown at the bottom"));
+}
+
+TEST_F(MainMenuTest, QuitButtonOpensTheExitPromptFromTheMainPageOnly) {
+  Call("Clicked_Help");
+  Call("Clicked_ExitPrompt");
+  EXPECT_EQ(menu->currentMenu, Menu::HELP_MENU);
+  Call("Clicked_Back");
+  ASSERT_TRUE(
+      world.Find("UI Root/MainMenu/Button_Quit")->GetComponent<engine::UIButton>()->Click());
+  EXPECT_EQ(menu->currentMenu, Menu::EXIT_MENU);
+  EXPECT_TRUE(Shown("UI Root/Exit_prompt"));
+}
+
+TEST_F(MainMenuTest, BackKeyLeavesEachPageAndClosesThePrivacyTextFirst) {
+  for (const char* open :
+       {"Clicked_About", "Clicked_Help", "Clicked_Achievment", "Clicked_License"}) {
+    Call(open);
+    EXPECT_NE(menu->currentMenu, Menu::MAIN_MENU) << open;
+    Back();
+    EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << open;
+    EXPECT_TRUE(Shown("UI Root/MainMenu")) << open;
+  }
+  Call("OnPrivacyClick");
+  EXPECT_TRUE(Shown("UI Root/privacy_policy_prompt"));
+  Back();
+  EXPECT_FALSE(Shown("UI Root/privacy_policy_prompt"));
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << "only the privacy text closed";
+}
+
+TEST_F(MainMenuTest, PageHandlersActOnlyFromTheirOwnPage) {
+  Call("Clicked_About");
+  ASSERT_EQ(menu->currentMenu, Menu::ABOUT_MENU);
+  for (const char* refused :
+       {"Clicked_Help", "Clicked_Achievment", "Clicked_License", "Clicked_Play", "Clicked_Next",
+        "Clicked_Prev", "Clicked_CurrentButton", "Clicked_Back_HelpMenu", "Clicked_Back_AchieMenu",
+        "Clicked_Back_LiceMenu", "Clicked_NextLicence"}) {
+    Call(refused);
+    EXPECT_EQ(menu->currentMenu, Menu::ABOUT_MENU) << refused;
+    EXPECT_EQ(menu->currentOptionButton, 2) << refused;
+  }
+  EXPECT_FALSE(Shown("UI Root/HelpMenu"));
+  Call("Clicked_Back_AboutMenu");
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+}
+
+TEST_F(MainMenuTest, AchievementsPageShowsThePromptThenEachDetail) {
+  Call("Clicked_Achievment");
+  EXPECT_EQ(Detail(), "Press Any Achievment to see details. ");
+  Call("Clicked_Achieve_9");
+  EXPECT_EQ(Detail(), "FIRST MEAT - Make 10 Successful Customer Drop.");
+  Tap("right");
+  EXPECT_EQ(Detail(), "TOWN TRAVELLER - Make 50 Successful Customer Drop.");
+  EXPECT_TRUE(Shown("UI Root/Achievment/Achi_1/isLocked"));
+}
+
+TEST_F(MainMenuTest, PlayShowsTheLoadingPageAndOpensTheGarageHalfASecondLater) {
+  Call("Clicked_Play");
+  EXPECT_EQ(menu->currentMenu, Menu::LOAD_MENU);
+  EXPECT_TRUE(Shown("UI Root/LoadingMenu"));
+  EXPECT_FALSE(Shown("UI Root/MainMenu"));
+  EXPECT_TRUE(SV::showTut);
+  engine::LogCapture log;
+  Run(0.4f);
+  EXPECT_FALSE(log.Contains("Scene_Garage"));
+  Run(0.2f);
+  EXPECT_TRUE(log.Contains("Scene_Garage") || world.sceneName() == "Scene_Garage");
+}
+
+TEST_F(MainMenuTest, KeyboardReachesEveryPage) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* page;
+    std::uint8_t menuCode;
+  };
+  const Case cases[] = {
+      {{"a"}, "UI Root/AboutMenu", Menu::ABOUT_MENU},
+      {{"right", "right", "return"}, "UI Root/Achievment", Menu::ACHI_MENU},
+      {{"right", "right", "right", "return"}, "UI Root/LicenseMenu", Menu::LICE_MENU},
+      {{"left", "return"}, "UI Root/HelpMenu", Menu::HELP_MENU},
+      {{"p"}, "UI Root/privacy_policy_prompt", Menu::MAIN_MENU},
+  };
+  for (const Case& c : cases) {
+    while (menu->currentOptionButton != 2) Call("Clicked_Next");
+    for (const std::string& key : c.keys) Tap(key);
+    EXPECT_TRUE(Shown(c.page)) << c.page;
+    EXPECT_EQ(menu->currentMenu, c.menuCode) << c.page;
+    Back();
+    EXPECT_FALSE(Shown(c.page)) << c.page;
+    EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << c.page;
+  }
+}
+
+TEST_F(MainMenuTest, PrivacyTextScrollsByKeysAndButtonsFromTheTop) {
+  auto* bar = world
+                  .Find(
+                      "UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/"
+                      "Quest Log/Scroll Bar")
+                  ->GetComponent<engine::UIScrollBar>();
+  Call("OnPrivacyClick");
+  Tap("down");
+  Tap("down");
+  EXPECT_NEAR(bar->value(), 0.2f, 1e-5f);
+  engine::Transform& text = menu->privacyText->transform();
+  const float range = text.childCount() * menu->privacyLineHeight - menu->privacyViewHeight;
+  EXPECT_NEAR(text.localPosition().y, 0.2f * range, 1e-3f);
+  int shown = 0;
+  for (int i = 0; i < text.childCount(); ++i) shown += text.GetChild(i)->gameObject().activeSelf();
+  EXPECT_EQ(shown, static_cast<int>(menu->privacyViewHeight / menu->privacyLineHeight));
+  EXPECT_FALSE(text.GetChild(0)->gameObject().activeSelf()) << "the heading scrolled away";
+  Call("ScrollPrivacyUp");
+  EXPECT_NEAR(bar->value(), 0.1f, 1e-5f);
+  Call("OnprivacyBackClick");
+  Call("OnPrivacyClick");
+  EXPECT_EQ(bar->value(), 0) << "opens at the top";
+}
+
+TEST_F(MainMenuTest, ExitPromptLinksCloseItFirst) {
+  engine::LogCapture log;
+  Back();
+  Call("rate_us");
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+  EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
+  EXPECT_TRUE(log.Contains("rate prompt requested"));
+  Call("Watch_Video");
+  EXPECT_TRUE(log.Contains("rewarded video requested"));
+  world.Frame(0.02f);
+  Back();
+  Call("Clicked_MoreGames");
+  EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
+  EXPECT_TRUE(taxi::veltrano_engine::is_menu);
+  EXPECT_TRUE(taxi::veltrano_engine::is_show_prompt);
+  taxi::veltrano_engine::is_show_prompt = false;  // the more-games prompt's back button
+  taxi::veltrano_engine::is_active_menu = true;
+  world.Frame(0.02f);
+  EXPECT_TRUE(Shown("UI Root/MainMenu"));
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+}
+
+TEST_F(MainMenuTest, VideoButtonsFollowTheOffer) {
+  EXPECT_FALSE(Shown("UI Root/MainMenu/Button_Video"));
+  taxi::RewardVideoCalling::is_reward_btn = true;
+  world.Frame(0.02f);
+  EXPECT_TRUE(Shown("UI Root/MainMenu/Button_Video"));
+  EXPECT_TRUE(world.Find("UI Root/Exit_prompt/Button_Video")->activeSelf());
+}
+
+TEST_F(MainMenuTest, LeaderboardAsksForSignInOnlyWhenSignedOut) {
+  Call("Clicked_Leaderboard");
+  EXPECT_TRUE(menu->is_login);
+  EXPECT_EQ(host->leaderboardShows(), 1);
+  host = engine::InstallDesktopHost(false);
+  Call("Clicked_Leaderboard");
+  EXPECT_FALSE(menu->is_login);
+  EXPECT_EQ(host->leaderboardShows(), 0);
+  EXPECT_TRUE(host->signedIn()) << "the desktop sign-in signs the player in";
+}
+
+}  // namespace

@@ -1,0 +1,534 @@
+#!/usr/bin/env python3
+"""Writes the scenes around a round: the splash scene (assets/scenes/Scene_Splash.json) with its
+privacy prompt, the main menu (assets/scenes/Scene_MainMenu.json) with the carousel, the about,
+help, achievements, licence, privacy, loading and exit pages, the first start's consent panels
+(assets/templates/PrivacyPolicy.json, placed in the first scene), the menu pictures
+(assets/sprites/menu.png + menu.json) and the more-games prompt's pictures
+(assets/textures/promo_*.png). Same look as the game scene's UI. Only the standard library."""
+
+import argparse
+import json
+import os
+import sys
+
+from make_game_ui import (BLUE, DIM, GREEN, GREY, INK, RED, WHITE, YELLOW, Call, bind, label,
+                          node, sprite, text)
+from make_game_ui import button as game_button
+from make_ui_atlas import rounded, write_png
+
+MENU_ATLAS = "sprites/menu"
+SKY = [0.09, 0.14, 0.27, 1]
+PAGE = 20  # depth band of the pages; the prompts draw above them
+PROMPT = 60
+
+# name: (x, y, w, h) in the menu atlas.
+MENU_SPRITES = {
+    "check_sign": (0, 0, 48, 48),
+    "check_bar": (48, 0, 48, 48),
+    "sound_on": (0, 48, 64, 64),
+    "sound_off": (64, 48, 64, 64),
+    "lock": (96, 0, 32, 40),
+    "badge": (0, 112, 64, 64),
+    "button_white": (0, 176, 64, 16),
+}
+
+
+def button(*args, **kwargs):
+    """A game-UI button on a white rounded plate, so that every colour shows as it is."""
+    b = game_button(*args, **kwargs)
+    b["components"][0].update({"spriteName": "button_white", "atlas": MENU_ATLAS})
+    return b
+
+
+def full_screen(colour, depth):
+    # A little over the screen, so the soft edge of the stretched picture stays outside it.
+    return sprite(1300, 740, colour, depth, "white")
+
+
+def menu_sprite(name, w, h, depth, colour=WHITE, **extra):
+    return sprite(w, h, colour, depth, name, atlas=MENU_ATLAS, **extra)
+
+
+def disc_at(cx, cy, r, x, y):
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def paint_menu(name, w, h):
+    box = rounded(w, h, 6, (255, 255, 255, 255))
+    white, ink = (255, 255, 255, 255), (20, 30, 60, 255)
+    green, clear = (40, 190, 70, 255), (0, 0, 0, 0)
+    if name == "check_sign":  # an empty box
+        return lambda x, y: ink if 5 <= x < w - 5 and 5 <= y < h - 5 else box(x, y)
+    if name == "check_bar":  # the box with a tick
+        def tick(x, y):
+            if not (5 <= x < w - 5 and 5 <= y < h - 5):
+                return box(x, y)
+            on_short = abs((y - 26) - (x - 12)) < 4 and 12 <= x <= 20
+            on_long = abs((y - 34) + (x - 20)) < 4 and 20 <= x <= 38
+            return green if on_short or on_long else ink
+        return tick
+    if name in ("sound_on", "sound_off"):
+        def speaker(x, y):
+            body = 10 <= x < 24 and 24 <= y < 40
+            cone = 24 <= x < 36 and abs(y - 32) <= (x - 24) + 8
+            wave = name == "sound_on" and any(
+                abs(((x - 30) ** 2 + (y - 32) ** 2) ** 0.5 - r) < 2.2 and x > 40
+                for r in (14, 22))
+            cross = name == "sound_off" and x > 38 and (abs((x - 50) - (y - 32)) < 3 or
+                                                         abs((x - 50) + (y - 32)) < 3) and \
+                abs(y - 32) < 10
+            if body or cone or wave:
+                return white
+            return (230, 60, 50, 255) if cross else clear
+        return speaker
+    if name == "lock":
+        def padlock(x, y):
+            shackle = abs(((x - 16) ** 2 + (y - 16) ** 2) ** 0.5 - 10) < 3 and y < 18
+            body = 4 <= x < 28 and 18 <= y < 38
+            return white if shackle or body else clear
+        return padlock
+    if name == "badge":
+        def medal(x, y):
+            if disc_at(32, 32, 28, x, y):
+                return (255, 200, 40, 255) if not disc_at(32, 32, 20, x, y) else (255, 225, 110,
+                                                                                   255)
+            return clear
+        return medal
+    return rounded(w, h, 7, (255, 255, 255, 255))  # a button: takes its colour as it is
+
+
+def write_menu_atlas(assets):
+    size = 192
+    pixels = [[(0, 0, 0, 0)] * 128 for _ in range(size)]
+    for name, (sx, sy, w, h) in MENU_SPRITES.items():
+        paint = paint_menu(name, w, h)
+        for y in range(h):
+            for x in range(w):
+                pixels[sy + y][sx + x] = paint(x, y)
+    os.makedirs(os.path.join(assets, "sprites"), exist_ok=True)
+    write_png(os.path.join(assets, "sprites", "menu.png"), 128, size, pixels)
+    listing = {"sprites": {n: {"x": x, "y": y, "w": w, "h": h}
+                           for n, (x, y, w, h) in MENU_SPRITES.items()}}
+    with open(os.path.join(assets, "sprites", "menu.json"), "w") as f:
+        json.dump(listing, f, indent=2)
+        f.write("\n")
+
+
+# A 5 x 7 pixel font for the words on the more-games prompt's pictures.
+GLYPHS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "G": ["01111", "10000", "10000", "10111", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "?": ["01110", "10001", "00001", "00110", "00100", "00000", "00100"],
+    " ": ["00000"] * 7,
+}
+
+
+def lettering(words, w, h, scale):
+    """A test (x, y) -> True on the pixels of `words`, centred in a w x h picture."""
+    width = (6 * len(words) - 1) * scale
+    left, top = (w - width) // 2, (h - 7 * scale) // 2
+
+    def on(x, y):
+        gx, gy = (x - left) // scale, (y - top) // scale
+        if x < left or y < top or gy >= 7 or gx >= 6 * len(words) or gx % 6 == 5:
+            return False
+        return GLYPHS[words[gx // 6]][gy][gx % 6] == "1"
+    return on
+
+
+def write_promo_textures(assets):
+    """The more-games prompt's pictures: coloured plates with their words."""
+    textures = os.path.join(assets, "textures")
+    os.makedirs(textures, exist_ok=True)
+    white = (255, 255, 255, 255)
+
+    def plate(name, w, h, colour, words="", scale=4, radius=10):
+        base = rounded(w, h, radius, colour) if radius else (lambda x, y: colour)
+        ink = lettering(words, w, h, scale)
+        rows = [[white if words and base(x, y)[3] and ink(x, y) else base(x, y)
+                 for x in range(w)] for y in range(h)]
+        write_png(os.path.join(textures, "promo_%s.png" % name), w, h, rows)
+
+    plate("game_bg", 8, 8, (22, 34, 68, 255), radius=0)
+    plate("bg", 8, 8, (14, 20, 40, 255), radius=0)
+    plate("exit_text", 340, 60, (20, 30, 60, 255), "EXIT THE GAME?", 3)
+    plate("exit", 120, 60, (215, 50, 45, 255), "EXIT")
+    plate("rateus", 200, 60, (230, 170, 20, 255), "RATE US")
+    plate("back", 120, 60, (90, 100, 120, 255), "BACK")
+    plate("more_games", 220, 90, (40, 170, 70, 255), "MORE GAMES", 3)
+    plate("download_games", 220, 90, (50, 110, 220, 255), "NEW GAMES", 3)
+
+
+# ---------------------------------------------------------------------------- consent panels
+
+
+def consent_template():
+    d = PROMPT + 20
+    blocker = {"type": "UIButton"}  # takes every press, so the scene below stays untouched
+    policy = node("Panel_PrivacyPolicy", active=False, children=[
+        node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
+        node("Panel", (0, 0), [sprite(860, 560, INK, d + 1, "white")]),
+        text("Title", "PRIVACY POLICY", 46, d + 2, (0, 220), YELLOW),
+        text("Body", "Before you drive, please read how we handle your data.\n"
+             "The game keeps your progress on this device. Ads and the\n"
+             "score board may use an anonymous device identifier.", 24, d + 2, (0, 120)),
+        button("Button_Policy", (0, 25), 420, 60, "READ THE PRIVACY POLICY", BLUE, d + 3,
+               click="OnPrivacyButtonClick", size=22),
+        node("CheckBox", (-250, -70), [menu_sprite("check_sign", 56, 56, d + 3),
+                                       {"type": "UIButton",
+                                        "onClick": [Call("OnPrivacyCheckBoxButtonClick")]}]),
+        text("CheckCaption", "Tick to read the terms before you agree", 22, d + 2, (30, -70)),
+        button("Button_OK", (-130, -180), 240, 76, "OK", GREEN, d + 3,
+               click="OnPrivacyOkButtonClick", size=34),
+        button("Button_Exit", (130, -180), 240, 76, "EXIT", RED, d + 3,
+               click="OnPrivacyExitButtonClick", size=30),
+        text("Keys", "Enter OK   Space tick   L policy   Esc exit", 18, d + 2, (0, -250)),
+    ])
+    accept = node("Panel_PrivacyPolicyAccept", active=False, children=[
+        node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
+        node("Panel", (0, 0), [sprite(860, 520, INK, d + 1, "white")]),
+        text("Title", "TERMS OF USE", 46, d + 2, (0, 200), YELLOW),
+        text("Body", "Play fair, drive safe in real life, and enjoy the city.\n"
+             "Untick the box and press OK to agree and start,\n"
+             "or go back to the policy.", 24, d + 2, (0, 80)),
+        button("Button_Back", (0, -120), 260, 76, "BACK", GREY, d + 3,
+               click="OnPrivacyBackButtonClick", size=30),
+        text("Keys", "Enter or Esc back", 18, d + 2, (0, -230)),
+    ])
+    root = node("PrivacyPolicy", components=[{"type": "UIRoot", "sortingOrder": 10},
+                                             {"type": "PrivacyPolicy"}],
+                children=[policy, accept])
+    bind(root)
+    return root
+
+
+# ------------------------------------------------------------------------------ splash scene
+
+
+def splash_scene():
+    d = PAGE
+    prompt = node("privacy_policy_prompt", active=False, children=[
+        node("Dim", (0, 0), [full_screen(DIM, PROMPT)]),
+        node("Panel", (0, -40), [sprite(780, 380, INK, PROMPT + 1, "white")]),
+        text("Title", "YOUR PRIVACY", 40, PROMPT + 2, (0, 90), YELLOW),
+        text("Body", "We use your device identifier for ads and the score board.\n"
+             "Press ACCEPT to agree and continue.", 24, PROMPT + 2, (0, 10)),
+        button("Button_Accept", (0, -110), 300, 80, "ACCEPT", GREEN, PROMPT + 3,
+               click="PrivacyPolicyAccept", size=34),
+        text("Keys", "Enter accept", 18, PROMPT + 2, (0, -190)),
+    ])
+    root = node("UI Root", components=[{"type": "UIRoot"}, {"type": "Controller_EngineUI"}],
+                children=[
+                    node("Background", (0, 0), [full_screen(SKY, 0)]),
+                    node("Logo", (0, 150), [menu_sprite("button_white", 620, 200, d, YELLOW)],
+                         [text("Label", "TAXI", 140, d + 1, colour=INK)]),
+                    text("Tagline", "DRIVE THE CITY. BEAT THE CLOCK.", 30, d, (0, -10)),
+                    prompt])
+    bind(root)
+    return {"objects": [root]}
+
+
+# -------------------------------------------------------------------------------- main menu
+
+ACHIEVEMENTS = [
+    "SMART RIDER", "CRAZY RUNNER", "AMAZING RUN", "DOWNTOWN CHASER",
+    "LITTLE WRECKER", "ROAD SLAMMER", "DEMOLISHER", "DOWNTOWN CRUSHER",
+    "FIRST MEAT", "TOWN TRAVELLER", "PEOPLES' CHOICE", "DOWNTOWN CHAUFFEUR",
+    "LAUNCH 800", "LATINO HEAT", "BULL DOG", "HOT STREAK",
+]
+LADDERS = ["DISTANCE", "CRASHES", "DELIVERIES", "ENGINES"]
+LICENCES = [
+    ("CLASS A", "Your first licence: every driver starts here."),
+    ("CLASS B", "Earned with your first crash badge."),
+    ("CLASS C", "Earned with your first distance badge."),
+    ("CLASS D", "Earned with two crash badges."),
+    ("CLASS E", "Earned with two distance badges."),
+    ("CLASS F", "Earned with your first delivery badge."),
+    ("CLASS G", "Earned with three distance badges."),
+    ("CLASS H", "Earned with three delivery badges."),
+    ("CLASS I", "The city's finest: all four engine badges."),
+]
+PRIVACY_TEXT = [
+    "PRIVACY POLICY",
+    "",
+    "What we keep on your device",
+    "Your money, score, upgrades, achievements and settings",
+    "are stored on this device only, so you can carry on",
+    "where you left off.",
+    "",
+    "What leaves your device",
+    "The score board sends your best score, the name you",
+    "choose and your avatar to our score server. Ads are",
+    "served by ad networks, which may use an anonymous",
+    "device identifier to choose and count ads.",
+    "",
+    "Mail",
+    "Feedback you send by mail reaches our support team",
+    "and is used only to answer you.",
+    "",
+    "Children",
+    "The game asks no one for personal details and",
+    "collects no names other than the score board name.",
+    "",
+    "Your choices",
+    "You can delete all data by removing the game.",
+    "Questions? Use the feedback mail in the rate prompt.",
+]
+LINE = 30  # UI units per line of the privacy text
+VIEW = 420  # UI units of the privacy text that show at once
+
+
+def back_button(click, depth, pos=(-520, 290)):
+    return button("Button_Back", pos, 180, 70, "BACK", GREY, depth, click=click, size=28)
+
+
+def page(name, title, children, click_back, keys):
+    d = PAGE
+    return node(name, active=False, children=[
+        node("Panel", (0, -10), [sprite(1180, 640, INK, d, "white")]),
+        text("Title", title, 48, d + 2, (0, 280), YELLOW),
+        back_button(click_back, d + 3),
+        text("Keys", keys, 18, d + 2, (0, -305)),
+    ] + children)
+
+
+def main_page():
+    d = PAGE
+    carousel = node("Butons_MainMenu", (0, -40), children=[
+        button("Button_Prev", (-380, 0), 260, 110, "HELP", BLUE, d + 1, click="Clicked_Prev",
+               size=30),
+        button("Button_Current", (0, 0), 380, 150, "PLAY", YELLOW, d + 2,
+               click="Clicked_CurrentButton", size=52),
+        button("Button_Next", (380, 0), 260, 110, "SOUND", BLUE, d + 1, click="Clicked_Next",
+               size=30),
+        text("ArrowLeft", "<", 60, d + 3, (-545, 0), YELLOW),
+        text("ArrowRight", ">", 60, d + 3, (545, 0), YELLOW),
+    ])
+    sound = button("Button_Sound", (560, 300), 90, 80, "", BLUE, d + 1, click="Clicked_Sound",
+                   children=[node("SoundOn", (0, 0), [menu_sprite("sound_on", 60, 60, d + 3)])])
+    return node("MainMenu", children=[
+        node("Logo", (0, 215), [menu_sprite("button_white", 460, 140, d, YELLOW)],
+             [text("Label", "TAXI", 110, d + 1, colour=INK)]),
+        carousel,
+        text("SwipeHint", "Swipe or use the arrows to pick, tap the middle to go", 22, d,
+             (0, -150)),
+        button("Button_About", (-560, 300), 90, 80, "i", BLUE, d + 1, click="Clicked_About",
+               size=44),
+        sound,
+        button("Button_Leaderboard", (-380, -250), 260, 70, "LEADERBOARD", GREEN, d + 1,
+               click="Clicked_Leaderboard", size=24),
+        button("Button_Privacy", (-100, -250), 260, 70, "PRIVACY", GREY, d + 1,
+               click="OnPrivacyClick", size=24),
+        button("Button_Share", (180, -250), 240, 70, "SHARE", GREY, d + 1,
+               click="Clicked_Share", size=24),
+        dict(video_button((470, -250), d + 1), active=False),
+        button("Button_Quit", (560, -320), 90, 56, "QUIT", RED, d + 1,
+               click="Clicked_ExitPrompt", size=18),
+        text("Keys", "Arrows pick   Enter go   A about   S sound   L leaderboard   P privacy"
+             "   Esc quit", 18, d, (-40, -320)),
+    ])
+
+
+def video_button(pos, depth):
+    return button("Button_Video", pos, 240, 70, "WATCH VIDEO +50 $", RED, depth,
+                  click="Watch_Video", size=22)
+
+
+def about_page():
+    body = ("Drive customers across a bright city for fares, score\n"
+            "and extra seconds. Serve every customer of the wave\n"
+            "before the clock runs out, then take the next one.\n\n"
+            "Spend your money in the garage on engines, paint,\n"
+            "steering, repairs and tyres.")
+    return page("AboutMenu", "ABOUT", [text("Body", body, 28, PAGE + 2, (0, 40),
+                                            lineSpacing=8)],
+                "Clicked_Back_AboutMenu", "Esc back   S sound")
+
+
+def help_page():
+    body = ("Follow the arrow to a green beacon and stop inside it:\n"
+            "the customer gets in. Then stop inside the red beacon.\n\n"
+            "Up / W accelerate    Down / S brake and reverse\n"
+            "Left, Right / A, D steer    Space hand brake\n"
+            "Escape / P pause\n\n"
+            "Jumps, hydrants and post boxes add score; clocks add time.")
+    return page("HelpMenu", "HOW TO PLAY", [text("Body", body, 28, PAGE + 2, (0, 30),
+                                                 lineSpacing=8)],
+                "Clicked_Back_HelpMenu", "Esc back   S sound")
+
+
+def achievement_page():
+    d = PAGE
+    slots = []
+    for i, name in enumerate(ACHIEVEMENTS):
+        ladder, tier = divmod(i, 4)
+        pos = (-330 + 220 * tier, 160 - 120 * ladder)
+        # The cover darkens the badge; the name stays readable above it.
+        slot = node("Achi_%d" % (i + 1), pos, [
+            sprite(204, 104, [1, 1, 1, 0.1], d + 2, "white"),
+            {"type": "UIButton", "onClick": [Call("Clicked_Achieve_%d" % (i + 1))]}], [
+            node("Badge", (0, 14), [menu_sprite("badge", 60, 60, d + 3)]),
+            node("isLocked", (0, 0), [sprite(204, 104, [0.02, 0.03, 0.08, 0.8], d + 5,
+                                             "white")],
+                 [node("Lock", (0, 14), [menu_sprite("lock", 28, 35, d + 6)])]),
+            text("Label", name, 15, d + 7, (0, -34)),
+        ])
+        slots.append(slot)
+    captions = [text("Ladder_%d" % (n + 1), ladder, 20, d + 2, (-550, 160 - 120 * n), YELLOW)
+                for n, ladder in enumerate(LADDERS)]
+    detail = node("Detail", (0, -265), [label("Press Any Achievment to see details. ", 26,
+                                              d + 2)])
+    return page("Achievment", "ACHIEVEMENTS", slots + captions + [detail],
+                "Clicked_Back_AchieMenu", "Left / Right pick a badge   Esc back   S sound")
+
+
+def licence_page():
+    d = PAGE
+    cards = []
+    for i, (name, how) in enumerate(LICENCES):
+        cards.append(node("Lic_%d" % (i + 1), (0, 10), children=[
+            node("Card", (0, 0), [sprite(620, 400, [0.93, 0.95, 0.98, 1], d + 2, "white")]),
+            node("Stripe", (0, 150), [sprite(620, 70, YELLOW, d + 3, "white")],
+                 [text("Label", "TAXI DRIVING LICENCE", 30, d + 4, colour=INK)]),
+            text("Class", name, 64, d + 4, (0, 40), INK),
+            text("Number", "%d / 9" % (i + 1), 26, d + 4, (0, -30), INK),
+            text("How", how, 22, d + 4, (0, -110), INK),
+            node("Background", (0, 0), [sprite(620, 400, [0.1, 0.12, 0.2, 1], d + 6, "white")],
+                 [node("Lock", (0, 60), [menu_sprite("lock", 64, 80, d + 7)]),
+                  text("Label", "LOCKED  %d / 9" % (i + 1), 40, d + 7, (0, -40), GREY),
+                  text("How", how, 22, d + 7, (0, -110))]),
+        ]))
+    arrows = [
+        button("Button_PrevLicence", (-420, 10), 110, 110, "<", BLUE, d + 3,
+               click="Clicked_PrevLicence", size=60),
+        button("Button_NextLicence", (420, 10), 110, 110, ">", BLUE, d + 3,
+               click="Clicked_NextLicence", size=60),
+    ]
+    return page("LicenseMenu", "LICENCES", cards + arrows, "Clicked_Back_LiceMenu",
+                "Left / Right licence   Esc back   S sound")
+
+
+def loading_page():
+    return node("LoadingMenu", active=False, children=[
+        node("Dim", (0, 0), [full_screen(SKY, PROMPT)]),
+        text("Label", "LOADING...", 60, PROMPT + 1, (0, 0), YELLOW),
+        text("Tip", "Tip: stop fully inside a zone to pick up or drop off.", 24, PROMPT + 1,
+             (0, -80)),
+    ])
+
+
+def privacy_page():
+    d = PROMPT
+    # One label a line; the menu shows the lines that fall inside the view as it scrolls.
+    top = VIEW / 2 - LINE / 2
+    lines = [node("Line_%d" % (i + 1), (0, top - LINE * i),
+                  [label(words, 26 if i == 0 else 22, d + 2, YELLOW if i == 0 else WHITE)])
+             for i, words in enumerate(PRIVACY_TEXT)]
+    scroll = node("Scroll Bar", (420, 0), [
+        sprite(24, VIEW, [1, 1, 1, 0.15], d + 4, "white"),
+        {"type": "UIScrollBar", "barSize": round(VIEW / (LINE * len(PRIVACY_TEXT)), 3),
+         "onChange": [Call("OnPrivacyScroll")]}])
+    quest_log = node("Quest Log", (0, -10), children=[
+        node("Text", (0, 0), children=lines),
+        scroll,
+        button("Button_Up", (480, 120), 80, 80, "^", BLUE, d + 4, click="ScrollPrivacyUp",
+               size=36),
+        button("Button_Down", (480, -120), 80, 80, "v", BLUE, d + 4, click="ScrollPrivacyDown",
+               size=30),
+    ])
+    panel = node("Panel", (0, -10), [sprite(1100, 600, INK, d + 1, "white")], [
+        quest_log,
+        text("Heading", "PRIVACY", 40, d + 5, (0, 255), YELLOW),
+        button("Button_Back", (-450, 255), 160, 64, "BACK", GREY, d + 5,
+               click="OnprivacyBackClick", size=26),
+        text("Keys", "Up / Down scroll   Esc back", 18, d + 5, (0, -275)),
+    ])
+    return node("privacy_policy_prompt", active=False, children=[
+        node("Dim", (0, 0), [full_screen(DIM, d)]),
+        node("Draggable", children=[node("LagPosition", children=[
+            node("DragTilt", children=[panel])])]),
+    ])
+
+
+def exit_prompt():
+    d = PROMPT
+    return node("Exit_prompt", active=False, children=[
+        node("Dim", (0, 0), [full_screen(DIM, d)]),
+        node("Panel", (0, 0), [sprite(760, 480, INK, d + 1, "white")]),
+        text("Title", "LEAVING ALREADY?", 44, d + 2, (0, 180), YELLOW),
+        text("Body", "Do you really want to quit the game?", 28, d + 2, (0, 110)),
+        button("Button_Yes", (-170, 20), 280, 80, "YES, QUIT", RED, d + 3, click="exit_yes",
+               size=30),
+        button("Button_No", (170, 20), 280, 80, "NO, DRIVE ON", GREEN, d + 3, click="exit_no",
+               size=28),
+        button("Button_Rate", (-170, -85), 280, 70, "RATE US", YELLOW, d + 3, click="rate_us",
+               size=28),
+        button("Button_MoreGames", (170, -85), 280, 70, "MORE GAMES", BLUE, d + 3,
+               click="Clicked_MoreGames", size=26),
+        dict(video_button((0, -175), d + 3), active=False),
+        text("Keys", "Y quit   Esc no   R rate us   G more games", 18, d + 2, (0, -220)),
+    ])
+
+
+def menu_scene():
+    fields = {
+        "type": "Controller_MainMenu",
+        "videoAd_Btn": "./MainMenu/Button_Video",
+        "videoAdExit_Btn": "./Exit_prompt/Button_Video",
+        "SoundOn": "./MainMenu/Button_Sound/SoundOn",
+        "SOUND": ["sound_on", "sound_off"],
+        "privacyText": "./privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/"
+                       "Quest Log/Text",
+        "privacyLineHeight": LINE,
+        "privacyViewHeight": VIEW,
+    }
+    root = node("UI Root", components=[{"type": "UIRoot"}, fields], children=[
+        node("Background", (0, 0), [full_screen(SKY, 0)]),
+        main_page(), about_page(), help_page(), achievement_page(), licence_page(), privacy_page(),
+        exit_prompt(), loading_page(),
+        # Spots kept for panels made elsewhere: the daily bonus and the cross-promotion corner.
+        node("DailyBonus", (0, 0)),
+        node("CrossPromotion", (0, 0)),
+    ])
+    bind(root)
+    return {"objects": [root]}
+
+
+def write_json(path, tree):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(tree, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(here, "..", "assets"),
+                        help="the assets folder to write below (default: the repository's)")
+    assets = parser.parse_args().assets
+    write_json(os.path.join(assets, "templates", "PrivacyPolicy.json"), consent_template())
+    write_json(os.path.join(assets, "scenes", "Scene_Splash.json"), splash_scene())
+    write_json(os.path.join(assets, "scenes", "Scene_MainMenu.json"), menu_scene())
+    write_menu_atlas(assets)
+    write_promo_textures(assets)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
