@@ -34,6 +34,7 @@
 #include "engine/services/PreferenceCommitter.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
+#include "game/leaderboard/ScoreBoardLink.h"
 #include "game/round/Autopilot.h"
 
 namespace taxi {
@@ -149,7 +150,9 @@ int RunApp(int argc, char** argv) {
   auto device = std::make_unique<engine::DesktopDevice>(dataDirectory, engine::Settings::Current());
   engine::DesktopDevice& desktop = *device;
   engine::Device::SetCurrent(std::move(device));
-  engine::InstallDesktopHost();
+  // The main menu's leaderboard button asks the host; on a desktop it opens the ranking view.
+  engine::InstallDesktopHost()->SetLeaderboardOpener(
+      [] { engine::SceneManager::LoadScene(ScoreBoardLink::kRankingScene); });
 
   int status = 0;
   {

@@ -139,7 +139,7 @@ engine::Routine ScoreUI::getscore() {
   W_get_score = engine::Http::Current().PostForm(
       settings.GetString(SubmitScoreUI::kServerSetting) + kGetPath, score_Getdata, limits);
   std::shared_ptr<const engine::HttpResponse> request = W_get_score;
-  co_await engine::WaitUntil{[request] { return request->done; }};
+  while (!request->done) co_await engine::NextFrame{};  // one frame at a time
   if (!request->ok || ScoreRecords::IsNoData(request->body)) {
     if (!request->ok) engine::Log::Warning("ScoreUI: no ranking: " + request->error);
     ResponseFail = true;

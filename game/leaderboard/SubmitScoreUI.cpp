@@ -9,6 +9,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/leaderboard/ScoreRecords.h"
@@ -31,6 +32,14 @@ void SetActive(engine::GameObject* object, bool active) {
 
 bool IsActive(engine::GameObject* object) {
   return object && object->activeSelf();
+}
+
+// The typed name continues from the current one; the placeholder is never part of it.
+void ShowNameInField(engine::GameObject* nameText, engine::GameObject* nameField,
+                     const std::string& name) {
+  SetLabel(nameText, name);
+  if (name == SubmitScoreUI::kNoName || !nameField) return;
+  if (auto* input = nameField->GetComponent<engine::UIInput>()) input->SetValue(name);
 }
 
 }  // namespace
@@ -86,7 +95,7 @@ void SubmitScoreUI::Start() {
   SetLabel(ScoreText, ScoreId);
   SetActive(NoticeBoardText, false);
   SetLabel(DefaultNameText, NameId);
-  SetLabel(NameText, NameId);
+  ShowNameInField(NameText, NameSprite, NameId);
   SetActive(OkName, false);
   if (NameId != kNoName) {
     SetActive(DefaultNameText, true);
@@ -114,7 +123,7 @@ void SubmitScoreUI::editButtonClick() {
   SetActive(NameSprite, true);
   SetActive(DefaultNameText, false);
   SetActive(EditButton, false);
-  SetLabel(NameText, NameId);
+  ShowNameInField(NameText, NameSprite, NameId);
 }
 
 void SubmitScoreUI::character_id(engine::GameObject* clicked) {
@@ -168,7 +177,7 @@ engine::Routine SubmitScoreUI::submitscore() {
   W_submit_score = engine::Http::Current().PostForm(settings.GetString(kServerSetting) + kSavePath,
                                                     score_Postdata, limits);
   std::shared_ptr<const engine::HttpResponse> request = W_submit_score;
-  co_await engine::WaitUntil{[request] { return request->done; }};
+  while (!request->done) co_await engine::NextFrame{};  // one frame at a time
   if (!request->done || !request->ok) {
     engine::Log::Warning("SubmitScoreUI: score not sent: " + request->error);
     SetNotice(kTryLater);
