@@ -97,6 +97,7 @@ void TaxiServer::Install(httplib::Server& http) {
   http.set_payload_max_length(kMaxRequestBytes);
   http.set_read_timeout(5, 0);
   http.set_write_timeout(5, 0);
+  http.set_keep_alive_timeout(2);  // s; idle game clients do not hold a worker for long
   http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::fprintf(stderr, "taxi-server: %s %s %s %d %zu\n", req.remote_addr.c_str(),
                  req.method.c_str(), req.path.c_str(), res.status, res.body.size());
