@@ -18,19 +18,20 @@ build: deps
 	cmake -S . -B $(RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# The game plays against its own taxi-server unless the settings name other servers.
 run: build
-	$(RELEASE)/taxi $(ARGS)
+	scripts/run-with-servers $(RELEASE) $(ARGS)
 
 test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ../../scripts/with-postgres $(XVFB) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(RELEASE)/bench_*; do echo "== $$b"; $(XVFB) $$b --benchmark_min_time=0.2; done
 
 format:
-	find engine game app tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find engine game app server tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build
