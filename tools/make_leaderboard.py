@@ -10,6 +10,7 @@ both use (sprites/leaderboard) and taxi-server's configuration with the promoted
 import argparse
 import colorsys
 import json
+import math
 import os
 import sys
 
@@ -28,7 +29,6 @@ SPRITES = {}
 
 
 def add_sprites():
-    x, y = 0, 0
     for i in range(1, 11):  # avatars: a face on a disc of its own hue
         SPRITES["character_%d" % i] = ((i - 1) % 8 * 32, (i - 1) // 8 * 32, 32, 32, avatar(i))
     y = 64
@@ -60,7 +60,6 @@ def avatar(i):
 
 
 def star(x, y):
-    import math
     cx, cy = 7.5, 8
     angle = math.atan2(y - cy, x - cx)
     r = math.hypot(x - cx, y - cy)
