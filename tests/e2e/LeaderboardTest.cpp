@@ -120,7 +120,6 @@ class LeaderboardEndToEnd : public LeaderboardFixture {
   engine::testing::TempDirectory folder;
 };
 
-
 TEST_F(LeaderboardEndToEnd, SubmittedScoresRankOnTheServer) {
   TaxiServerProcess server(folder);
   ASSERT_GT(server.port(), 0) << "taxi-server started";
