@@ -170,7 +170,8 @@ TEST_F(LeaderboardEndToEnd, MisbehavingServersShowTheNotices) {
     });
   }
   s.Post("/garbage/games/getscore.aspx", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(std::string("\x01\xff###\x00##garbage", 17), "text/plain");
+    static const char garbage[] = "\x01\xff###\x00##garbage";
+    res.set_content(std::string(garbage, sizeof garbage - 1), "text/plain");
   });
   s.Post("/huge/games/getscore.aspx", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::string(8 << 20, '#'), "text/plain");
