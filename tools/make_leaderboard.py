@@ -36,8 +36,10 @@ def add_sprites():
             ("today", "_selected", "_unselected"), ("week", "_selected", "_unselected"),
             ("month", "_selected", "_unselected"), ("strip", "_selected", "_unselected")]
     for row, (name, on, off) in enumerate(tabs):
-        SPRITES[name + on] = (0, y + row * 24, 64, 24, rounded(64, 24, 6, (255, 200, 40, 255)))
-        grey = (60, 70, 95, 255) if name != "strip" else (30, 40, 70, 230)
+        # The player's row is blue, so that its yellow stars and score stay readable.
+        lit = (255, 200, 40, 255) if name != "strip" else (40, 110, 210, 255)
+        SPRITES[name + on] = (0, y + row * 24, 64, 24, rounded(64, 24, 6, lit))
+        grey = (150, 160, 185, 255) if name != "strip" else (30, 40, 70, 230)
         SPRITES[name + off] = (64, y + row * 24, 64, 24, rounded(64, 24, 6, grey))
     SPRITES["star"] = (128, 64, 16, 16, star)
     SPRITES["panel"] = (144, 64, 48, 48, rounded(48, 48, 10, (20, 30, 60, 235)))
@@ -142,9 +144,9 @@ def leaderboard_scene():
     root = "UI Root"
     tabs = [
         button("MyWorldRanking", (-170, 262), 320, 48, "MY WORLD RANKING", "My_world_ranking_on",
-               calls(root, "ClickOnWorldRanking")),
+               calls(root, "ClickOnWorldRanking"), size=22),
         button("Top10Players", (170, 262), 320, 48, "TOP 10 PLAYERS", "top_ten_off",
-               calls(root, "ClickOnTopTen")),
+               calls(root, "ClickOnTopTen"), size=22),
         button("TodaySprite", (-230, 206), 200, 40, "TODAY", "today_selected",
                calls(root, "OnTodayClick"), size=22),
         button("WeekSprite", (0, 206), 200, 40, "THIS WEEK", "week_unselected",
