@@ -20,13 +20,14 @@ build: deps
 	cmake -S . -B $(RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# The game plays against its own taxi-server unless the settings name other servers.
 run: build
-	$(RELEASE)/taxi $(ARGS)
+	scripts/run-with-servers $(RELEASE) $(ARGS)
 
 test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ../../scripts/with-postgres $(XVFB) ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang, ASan + UBSan), FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
 FUZZ_SECONDS ?= 60
@@ -59,7 +60,7 @@ assets:
 	python3 tools/make_assets.py
 
 format:
-	find engine game app tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find engine game app server tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

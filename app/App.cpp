@@ -34,12 +34,15 @@
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
 #include "engine/services/DesktopPurchaseService.h"
+#include "engine/services/Http.h"
+#include "engine/services/HttpPoller.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceCommitter.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/PurchaseDialog.h"
 #include "game/menus/PrivacyPolicy.h"
+#include "game/leaderboard/ScoreBoardLink.h"
 #include "game/round/Autopilot.h"
 
 namespace taxi {
@@ -227,7 +230,9 @@ int RunApp(int argc, char** argv) {
   auto device = std::make_unique<engine::DesktopDevice>(dataDirectory, engine::Settings::Current());
   engine::DesktopDevice& desktop = *device;
   engine::Device::SetCurrent(std::move(device));
-  engine::InstallDesktopHost();
+  // The main menu's leaderboard button asks the host; on a desktop it opens the ranking view.
+  engine::InstallDesktopHost()->SetLeaderboardOpener(
+      [] { engine::SceneManager::LoadScene(ScoreBoardLink::kRankingScene); });
   // The store keeps its own ledger beside the progress, as a phone's store keeps its own.
   auto purchases = std::make_unique<engine::DesktopPurchaseService>(
       engine::Settings::Current(), dataDirectory + "/store-ledger.json");
@@ -252,6 +257,7 @@ int RunApp(int argc, char** argv) {
       }
     }
     engine::InputSystem input;
+    engine::HttpPoller http;
     UiInputBridge uiInput(window.get());
     engine::PhysicsWorld physics;
     engine::PreferenceCommitter committer(store);
@@ -260,6 +266,7 @@ int RunApp(int argc, char** argv) {
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
+    world.AddSubsystem(http);
     if (script) world.AddSubsystem(*script);
     world.AddSubsystem(uiInput);
     // In a window the store asks the player itself, unless the settings fix its answers.
@@ -322,6 +329,8 @@ int RunApp(int argc, char** argv) {
       // Boot failed before any frame: nothing was committed.
       status = Fail(e.what());
     }
+    // Requests still waiting end with the run; nothing answers them any more.
+    engine::Http::Current().CancelAll();
     world.RemoveSubsystem(committer);
     world.RemoveSubsystem(purchaseStore);
     purchaseStore.SetConfirmation({});

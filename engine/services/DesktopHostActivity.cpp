@@ -87,6 +87,7 @@ void DesktopHostActivity::ShowLeaderboards() {
   for (const auto& [board, score] : scores) {
     Log::Info("desktop host: leaderboard " + board + ": " + std::to_string(score));
   }
+  if (openLeaderboard_) openLeaderboard_();
 }
 
 std::shared_ptr<DesktopHostActivity> InstallDesktopHost(bool signedIn) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ class DesktopHostActivity : public HostActivity {
   // The best score submitted to each board.
   std::map<std::string, int> bestScores() const { return bestScores_; }
   int leaderboardShows() const { return leaderboardShows_; }
+  // What "onShowLeaderboardsRequested" opens besides the log of boards (the game's ranking).
+  void SetLeaderboardOpener(std::function<void()> open) { openLeaderboard_ = std::move(open); }
   // While failing, every call throws HostCallError, as a host whose services are down.
   void SetFailing(bool failing) { failing_ = failing; }
 
@@ -44,6 +47,7 @@ class DesktopHostActivity : public HostActivity {
   bool splashHidden_ = false;
   int leaderboardShows_ = 0;
   std::map<std::string, int> bestScores_;
+  std::function<void()> openLeaderboard_;
 };
 
 // Registers a new DesktopHostActivity as the host activity's class and field, and returns it.

@@ -1,0 +1,165 @@
+#include "server/TaxiServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace server {
+namespace {
+
+bool IsDigits(const std::string& text, std::size_t maxLength) {
+  if (text.empty() || text.size() > maxLength) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool IsToken(const std::string& text, std::size_t maxLength) {
+  if (text.empty() || text.size() > maxLength) return false;
+  for (char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '.' || c == ':';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Record separators and control bytes become spaces, so that no text can split a record.
+std::string Clean(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '#' || c == ',' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return out;
+}
+
+std::optional<int> NumberWithin(const std::string& text, int low, int high) {
+  if (!IsDigits(text, 3)) return std::nullopt;
+  const int value = std::stoi(text);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+void Answer(httplib::Response& res, const std::string& body, int status = 200) {
+  res.status = status;
+  res.set_content(body, "text/plain; charset=utf-8");
+}
+
+}  // namespace
+
+TaxiServer::TaxiServer(ScoreStore& store, ServerConfig config)
+    : store_(store), config_(std::move(config)) {}
+
+std::optional<ScoreEntry> TaxiServer::ReadSubmission(const httplib::Request& req) const {
+  for (const char* field : {"gameid", "name", "score", "iconid", "star", "uid", "date"}) {
+    if (!req.has_param(field)) return std::nullopt;
+  }
+  ScoreEntry e;
+  e.gameId = req.get_param_value("gameid");
+  e.uid = req.get_param_value("uid");
+  const std::string name = req.get_param_value("name");
+  const std::string score = req.get_param_value("score");
+  const std::string date = req.get_param_value("date");
+  if (!IsToken(e.gameId, kMaxGameId) || !IsToken(e.uid, kMaxUid)) return std::nullopt;
+  if (name.size() > kMaxName || date.size() > kMaxDate || !IsDigits(score, 18)) {
+    return std::nullopt;
+  }
+  const auto icon = NumberWithin(req.get_param_value("iconid"), 1, 10);
+  const auto star = NumberWithin(req.get_param_value("star"), 1, 5);
+  if (!icon || !star) return std::nullopt;
+  e.name = Clean(name);
+  e.date = Clean(date);
+  e.score = std::stoll(score);
+  e.iconId = *icon;
+  e.star = *star;
+  e.country = config_.country;
+  return e;
+}
+
+std::string TaxiServer::RankingText(const std::string& gameId) {
+  const std::vector<ScoreEntry> entries = store_.Ranking(gameId, config_.rankingLimit);
+  if (entries.empty()) return "NA";
+  std::string text;
+  for (const ScoreEntry& e : entries) {
+    if (!text.empty()) text += "######";
+    text += std::to_string(e.score) + "##" + e.name + "##" + std::to_string(e.star) + "##" +
+            std::to_string(e.iconId) + "##" + e.uid + "##" + e.country + "##" + e.country + "##" +
+            e.date;
+  }
+  return text + "###";
+}
+
+void TaxiServer::Install(httplib::Server& http) {
+  http.set_payload_max_length(kMaxRequestBytes);
+  http.set_read_timeout(5, 0);
+  http.set_write_timeout(5, 0);
+  http.set_keep_alive_timeout(2);  // s; idle game clients do not hold a worker for long
+  http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    std::fprintf(stderr, "taxi-server: %s %s %s %d %zu\n", req.remote_addr.c_str(),
+                 req.method.c_str(), req.path.c_str(), res.status, res.body.size());
+  });
+  http.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "taxi-server: storage: %s\n", e.what());
+        } catch (...) {
+          std::fprintf(stderr, "taxi-server: unknown failure\n");
+        }
+        Answer(res, "NA", 500);
+      });
+
+  http.Post("/games/savescore.aspx", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::optional<ScoreEntry> entry = ReadSubmission(req);
+    if (!entry) return Answer(res, "NA", 400);
+    store_.Save(*entry);
+    Answer(res, "1");
+  });
+  http.Post("/games/getscore.aspx", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string gameId = req.get_param_value("gameid");
+    if (!IsToken(gameId, kMaxGameId)) return Answer(res, "NA", 400);
+    Answer(res, RankingText(gameId));
+  });
+
+  auto list = [](const std::string& text) {
+    return [text](const httplib::Request&, httplib::Response& res) { Answer(res, text); };
+  };
+  http.Post("/sdk/banner.aspx", list(config_.bannerList));
+  http.Post("/sdk/inter.aspx", list(config_.interList));
+  http.Post("/sdk/reward.aspx", list(config_.rewardList));
+  http.Get("/android/jsads1.aspx", list(config_.startupCheck));
+
+  http.Post("/links/iconads.aspx", [this](const httplib::Request& req, httplib::Response& res) {
+    if (config_.promotedGames.empty()) return Answer(res, "NA");
+    std::string base = config_.publicBaseUrl;
+    if (base.empty()) base = "http://" + req.get_header_value("Host") + "/";
+    if (base.back() != '/') base += '/';
+    std::string text;
+    for (const ServerConfig::PromotedGame& game : config_.promotedGames) {
+      if (!text.empty()) text += "##";
+      text += base + "links/icons/" + game.icon + "#" + game.link;
+    }
+    Answer(res, text);
+  });
+  http.Get(R"(/links/icons/([A-Za-z0-9_.-]+))",
+           [this](const httplib::Request& req, httplib::Response& res) {
+             const std::string name = req.matches[1];
+             for (const ServerConfig::PromotedGame& game : config_.promotedGames) {
+               if (game.icon != name) continue;  // only the listed files are served
+               std::ifstream in(config_.iconFolder + "/" + name, std::ios::binary);
+               if (!in) break;
+               std::ostringstream bytes;
+               bytes << in.rdbuf();
+               res.set_content(bytes.str(), name.ends_with(".jpg") ? "image/jpeg" : "image/png");
+               return;
+             }
+             Answer(res, "NA", 404);
+           });
+}
+
+}  // namespace server

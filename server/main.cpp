@@ -1,0 +1,87 @@
+// taxi-server: the score, ad and promotion servers of the taxi game on one port.
+#include <httplib.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "server/PostgresScoreStore.h"
+#include "server/SqliteScoreStore.h"
+#include "server/TaxiServer.h"
+
+int main(int argc, char** argv) {
+  std::string host = "127.0.0.1";
+  int port = 8081;
+  std::string database = "taxi-scores.sqlite";
+  std::string postgres;
+  std::string config;
+  std::string portFile;
+  CLI::App cli{"taxi-server: the taxi game's score, ad and promotion servers"};
+  cli.add_option("--host", host, "address to listen on (0.0.0.0: every network)");
+  cli.add_option("--port", port, "port to listen on; 0 takes a free one")
+      ->check(CLI::Range(0, 65535));
+  cli.add_option("--db", database, "SQLite file of the scores");
+  auto* pg = cli.add_option("--postgres", postgres,
+                            "libpq connection string of a PostgreSQL database instead of --db "
+                            "(keep passwords in ~/.pgpass or PGPASSWORD, not here)");
+  cli.add_option("--config", config, "ad lists and promoted games (JSON)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--port-file", portFile, "write the port here once listening");
+  CLI11_PARSE(cli, argc, argv);
+
+  // SIGINT and SIGTERM stop the server from a thread of its own, outside any signal handler.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  std::unique_ptr<server::ScoreStore> store;
+  server::ServerConfig settings;
+  try {
+    if (*pg) {
+      store = std::make_unique<server::PostgresScoreStore>(postgres);
+    } else {
+      store = std::make_unique<server::SqliteScoreStore>(database);
+    }
+    if (!config.empty()) settings = server::ServerConfig::Load(config);
+  } catch (const std::exception& e) {
+    std::cerr << "taxi-server: " << e.what() << '\n';
+    return 1;
+  }
+
+  httplib::Server http;
+  server::TaxiServer taxi(*store, settings);
+  taxi.Install(http);
+  const int bound =
+      port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+  if (bound < 0) {
+    std::cerr << "taxi-server: cannot listen on " << host << ":" << port << '\n';
+    return 1;
+  }
+  if (!portFile.empty()) {
+    std::ofstream out(portFile + ".tmp");
+    out << bound << '\n';
+    out.close();
+    std::rename((portFile + ".tmp").c_str(), portFile.c_str());
+  }
+  std::cerr << "taxi-server: listening on http://" << host << ":" << bound << "/ with "
+            << (*pg ? "PostgreSQL" : "SQLite " + database) << '\n';
+  std::thread stopper([&http, stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    http.stop();
+  });
+  http.listen_after_bind();
+  if (stopper.joinable()) {
+    // listen ended without a signal (a socket failure): wake the stopper so it can end.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+  }
+  std::cerr << "taxi-server: stopped\n";
+  return 0;
+}
