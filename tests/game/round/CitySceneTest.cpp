@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Controller_CustomerDestination.h"
 #include "game/round/Controller_CustomerLocation.h"
 #include "game/round/Controller_HydPB.h"
