@@ -17,7 +17,7 @@ merges their meshes.
 The game UI comes from templates/GameUI when that file exists; until then (or with
 --placeholder-ui) a bare UI with just the HUD paths the round controller looks up is written.
 
-Usage: make_city.py [--city tools/city.json] [--out assets/scenes/Scene_Game.json]
+Usage: make_city.py [--assets DIR] [--city tools/city.json] [--out DIR/scenes/Scene_Game.json]
                     [--placeholder-ui | --template-ui]
 """
 import argparse
@@ -640,7 +640,6 @@ class City:
         loops, cars = self.traffic_loops()
         ui = self.desc["ui"]
         objects = [
-            {"name": "AdEngine", "components": [{"type": "AdEngine"}]},
             {"name": "Sun", "rotation": [55, 120, 0],
              "components": [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]},
             self.ground(),
@@ -649,7 +648,7 @@ class City:
             self.street_graph(), zones, pick_drop, self.time_bonuses(), self.street_props(),
         ] + self.point_groups() + self.guides() + [
             {"name": "Controller_Message", "components": [{"type": "Controller_Message"}]},
-            {"name": "Rate_Us", "components": [{"type": "Rateus_Handler"}]},
+            {"template": "templates/VideoReward", "name": "Rate_Us"},
             self.car(), self.chase_camera(),
         ] + loops + cars + self.park_drives() + [self.birds(), self.spinning_signs(),
             self.ui(use_template),
@@ -679,17 +678,20 @@ def write_scene(scene, path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--city", default=os.path.join(ROOT, "tools", "city.json"))
-    parser.add_argument("--out", default=os.path.join(ROOT, "assets", "scenes", "Scene_Game.json"))
+    parser.add_argument("--assets", default=os.path.join(ROOT, "assets"),
+                        help="the assets folder: the UI template is read and the scene written there")
+    parser.add_argument("--out", help="the scene file (default: DIR/scenes/Scene_Game.json)")
     ui = parser.add_mutually_exclusive_group()
     ui.add_argument("--placeholder-ui", action="store_true", help="write the bare stand-in UI")
     ui.add_argument("--template-ui", action="store_true", help="use templates/GameUI")
     args = parser.parse_args()
+    out = args.out or os.path.join(args.assets, "scenes", "Scene_Game.json")
     with open(args.city) as f:
         desc = json.load(f)
-    template_file = os.path.join(ROOT, "assets", desc["ui"]["template"] + ".json")
+    template_file = os.path.join(args.assets, desc["ui"]["template"] + ".json")
     use_template = args.template_ui or (not args.placeholder_ui and os.path.exists(template_file))
-    write_scene(City(desc).scene(use_template), args.out)
-    print(f"wrote {args.out} ({'template' if use_template else 'placeholder'} UI)")
+    write_scene(City(desc).scene(use_template), out)
+    print(f"wrote {out} ({'template' if use_template else 'placeholder'} UI)")
 
 
 if __name__ == "__main__":

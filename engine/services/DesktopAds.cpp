@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 
 namespace engine {
@@ -109,6 +110,8 @@ void DesktopAds::Poll(float deltaSeconds) {
 
 bool DesktopAds::ShowCard(DesktopAdCard card) {
   if (card_) return false;
+  Log::Info("desktop ads: " + card.network +
+            (card.kind == AdKind::Video ? " video shown" : " interstitial shown"));
   card.elapsed = 0;
   card_ = std::move(card);
   return true;
@@ -125,6 +128,7 @@ void DesktopAds::EndCard(bool completed) {
 }
 
 int DesktopAds::AddBanner(const std::string& network, bool top) {
+  Log::Info("desktop ads: " + network + " banner shown at the " + (top ? "top" : "bottom"));
   banners_.push_back({nextBannerId_, network, top});
   return nextBannerId_++;
 }

@@ -73,6 +73,7 @@ const std::vector<UIRoot*>& UIRoot::all() {
 
 void UIRoot::Reflect(Reflector& r) {
   r.Field("referenceResolution", referenceResolution);
+  r.Field("sortingOrder", sortingOrder);
 }
 
 void UIRoot::Update() {
@@ -101,7 +102,10 @@ void UIRoot::Update() {
 
 void UIRoot::OnEnable() {
   Forget();
-  LiveRoots().push_back(this);
+  std::vector<UIRoot*>& roots = LiveRoots();
+  auto after = std::upper_bound(roots.begin(), roots.end(), sortingOrder,
+                                [](int order, const UIRoot* root) { return order < root->sortingOrder; });
+  roots.insert(after, this);
 }
 
 void UIRoot::OnDisable() {

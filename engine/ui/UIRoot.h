@@ -20,6 +20,9 @@ class UIRoot : public Behaviour {
 
  public:
   Vector2 referenceResolution = {1280, 720};  // UI units
+  // Roots draw by this, the highest on top (run-long pop-ups over a scene's screens); equal
+  // ones in the order they went live. Read when the root goes live.
+  int sortingOrder = 0;
 
   // Screen px per UI unit.
   float pixelsPerUnit() const;
@@ -33,7 +36,7 @@ class UIRoot : public Behaviour {
   // The topmost live button with an enabled hit area under a screen point; null if none.
   UIButton* ButtonAt(Vector2 screen);
 
-  // Live roots in the order they went live.
+  // Live roots in drawing order: by sortingOrder, then in the order they went live.
   static const std::vector<UIRoot*>& all();
 
   void Reflect(Reflector& r) override;

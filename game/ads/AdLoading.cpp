@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Device.h"
 #include "game/ads/AdEngine.h"
@@ -12,8 +13,13 @@ TAXI_REGISTER_COMPONENT(AdLoading);
 
 namespace {
 
+// Each panel change is logged: they are the only trace of an ad request a player sees.
 void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
+  if (!object) return;
+  if (object->activeSelf() != active) {
+    engine::Log::Info("AdLoading: " + object->name() + (active ? " shown" : " closed"));
+  }
+  object->SetActive(active);
 }
 
 }  // namespace

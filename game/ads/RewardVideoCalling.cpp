@@ -15,6 +15,18 @@ namespace taxi {
 
 TAXI_REGISTER_COMPONENT(RewardVideoCalling);
 
+namespace {
+
+void ShowPanel(engine::GameObject* panel, bool show) {
+  if (!panel) return;
+  if (panel->activeSelf() != show) {
+    engine::Log::Info("RewardVideoCalling: " + panel->name() + (show ? " shown" : " closed"));
+  }
+  panel->SetActive(show);
+}
+
+}  // namespace
+
 void RewardVideoCalling::Reflect(engine::Reflector& r) {
   r.Field("VideoAddCongoPrompt", VideoAddCongoPrompt);
   r.Handler("onVideoAddCalling", [this] { onVideoAddCalling(); });
@@ -22,7 +34,7 @@ void RewardVideoCalling::Reflect(engine::Reflector& r) {
 }
 
 void RewardVideoCalling::Start() {
-  if (VideoAddCongoPrompt) VideoAddCongoPrompt->SetActive(false);
+  if (VideoAddCongoPrompt) VideoAddCongoPrompt->SetActive(false);  // quietly: nothing was shown
 }
 
 void RewardVideoCalling::Update() {
@@ -42,7 +54,7 @@ void RewardVideoCalling::onVideoAddCalling() {
 void RewardVideoCalling::onRewardRecieved() {
   amountForVideo = kVideoReward;
   if (!VideoAddCongoPrompt) return;
-  VideoAddCongoPrompt->SetActive(true);
+  ShowPanel(VideoAddCongoPrompt, true);
   if (engine::Transform* amount = VideoAddCongoPrompt->transform().Find("Panel/Amount")) {
     if (auto* label = amount->gameObject().GetComponent<engine::UILabel>()) {
       label->SetText(std::to_string(amountForVideo));
@@ -54,7 +66,7 @@ void RewardVideoCalling::videoOkyBtn() {
   Controller_StaticValues::currentMoney += amountForVideo;
   engine::PlayerPrefs::SetInt("currentMoney", Controller_StaticValues::currentMoney);
   amountForVideo = 0;
-  if (VideoAddCongoPrompt) VideoAddCongoPrompt->SetActive(false);
+  ShowPanel(VideoAddCongoPrompt, false);
 }
 
 }  // namespace taxi

@@ -228,5 +228,19 @@ TEST(GUITest, BoxAndTextureAreRecordedTintedByTheGuiColour) {
   EXPECT_EQ(GUI::drawList().quadCount(), 8) << "nothing is recorded outside a GUI pass";
 }
 
+TEST_F(UIWidgetTest, RootsDrawBySortingOrderThenByWhenTheyWentLive) {
+  auto makeRoot = [this](const char* name, int order) {
+    GameObject* object = world.CreateObject(name);
+    object->SetActive(false);
+    auto* added = object->AddComponent<UIRoot>();
+    added->sortingOrder = order;
+    object->SetActive(true);
+    return added;
+  };
+  UIRoot* popups = makeRoot("Pop-ups", 10);
+  UIRoot* later = makeRoot("Another scene UI", 0);
+  EXPECT_EQ(UIRoot::all(), (std::vector<UIRoot*>{root, later, popups}));
+}
+
 }  // namespace
 }  // namespace engine
