@@ -255,7 +255,9 @@ TEST_P(RewardedVideoTest, PaysOnlyForAWatchedRewardedVideo) {
   Run(1.5f);
   EXPECT_FALSE(hub.card());
   EXPECT_EQ(AdEngine::videoAdReward, c.pays);
-  if (c.pays) EXPECT_FALSE(ads->rewardedAd);
+  if (c.pays) {
+    EXPECT_FALSE(ads->rewardedAd);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
