@@ -43,6 +43,13 @@ void DesktopAdOverlay::Update() {
 }
 
 void DesktopAdOverlay::OnGUI() {
+  // Ads cover every other GUI of the frame, whoever draws after this.
+  GUI::onTop = true;
+  DrawAds();
+  GUI::onTop = false;
+}
+
+void DesktopAdOverlay::DrawAds() {
   DesktopAds& desktop = Ads();
   const float width = static_cast<float>(Screen::width);
   const float height = static_cast<float>(Screen::height);

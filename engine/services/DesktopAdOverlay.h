@@ -22,6 +22,7 @@ class DesktopAdOverlay : public Behaviour {
 
  private:
   DesktopAds& Ads();
+  void DrawAds();
 };
 
 }  // namespace engine

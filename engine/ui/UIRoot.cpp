@@ -103,8 +103,9 @@ void UIRoot::Update() {
 void UIRoot::OnEnable() {
   Forget();
   std::vector<UIRoot*>& roots = LiveRoots();
-  auto after = std::upper_bound(roots.begin(), roots.end(), sortingOrder,
-                                [](int order, const UIRoot* root) { return order < root->sortingOrder; });
+  auto after =
+      std::upper_bound(roots.begin(), roots.end(), sortingOrder,
+                       [](int order, const UIRoot* root) { return order < root->sortingOrder; });
   roots.insert(after, this);
 }
 

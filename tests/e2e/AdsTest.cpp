@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/services/PreferenceStore.h"
+#include "tests/engine/services/LocalWebServer.h"
 
 namespace {
 
@@ -167,6 +168,47 @@ TEST_F(AdsTest, RemoveAdsShowsNoBannerAndNoInterstitial) {
   EXPECT_EQ(Trace(withAds, {"banner shown", "interstitial shown"}),
             (std::vector<std::string>{"banner shown", "interstitial shown"}))
       << withAds;
+}
+
+TEST_F(AdsTest, TheAdServersListsChooseTheNetworks) {
+  engine::testing::LocalWebServer adServer;
+  std::mutex mutex;
+  std::vector<std::string> forms;
+  auto list = [&](const char* body) {
+    return [&, body](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard<std::mutex> lock(mutex);
+      forms.push_back(request.path + "?" + request.body);
+      response.set_content(body, "text/plain");
+    };
+  };
+  adServer.server().Post("/sdk/banner.aspx", list("6#4"));
+  adServer.server().Post("/sdk/inter.aspx", list("6#3~1"));
+  adServer.server().Post("/sdk/reward.aspx", list("garbage"));
+  adServer.server().Get("/android/jsads1.aspx", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content("ok", "text/plain");
+  });
+  adServer.Start();
+  settings["adServer"]["baseUrl"] = adServer.Url("/");
+  const std::string log = Play(
+      "2 call AdEngine UnHideAds\n"
+      "3 call \"UI Root\" SetGameOver\n"
+      "4 call Rate_Us onVideoAddCalling\n",
+      5);
+  // Banners [4]: the zone network's strip; interstitials [6, 3]: the placement network's;
+  // videos: an unreadable answer leaves an empty list, so no video is asked for at all.
+  EXPECT_EQ(Trace(log, kMarks),
+            (std::vector<std::string>{"banner shown", "InterLoadingPrompt shown",
+                                      "InterLoadingPrompt closed", "interstitial shown"}))
+      << log;
+  EXPECT_NE(log.find("Zone network banner shown at the bottom"), std::string::npos) << log;
+  EXPECT_NE(log.find("Placement network interstitial shown"), std::string::npos) << log;
+  std::lock_guard<std::mutex> lock(mutex);
+  ASSERT_EQ(forms.size(), 3u);
+  for (const std::string& form : forms) {
+    EXPECT_NE(form.find("?id="), std::string::npos) << form;
+    EXPECT_NE(form.find("&AppId=4127&appver=1.0&osver="), std::string::npos) << form;
+    EXPECT_NE(form.find("&appname=Taxi&language="), std::string::npos) << form;
+  }
 }
 
 }  // namespace
