@@ -8,7 +8,11 @@ namespace {
 
 struct Frame {
   UIDrawList list;
+  UIDrawList top;     // drawn while GUI::onTop is set
+  UIDrawList merged;  // list, then top
   bool recording = false;
+
+  UIDrawList& target() { return GUI::onTop ? top : list; }
 };
 
 Frame& CurrentFrame() {
@@ -43,7 +47,7 @@ void GUI::Label(const Rect& rect, std::string_view text, const GUIStyle& style) 
 
 void GUI::DrawTexture(const Rect& rect, const std::shared_ptr<Texture2D>& texture) {
   if (!texture || !recording()) return;
-  CurrentFrame().list.AddRect(rect, kWholeTexture, color, texture);
+  CurrentFrame().target().AddRect(rect, kWholeTexture, color, texture);
 }
 
 bool GUI::Button(const Rect& rect, const std::shared_ptr<Texture2D>& texture) {
@@ -65,6 +69,7 @@ bool GUI::Button(const Rect& rect, std::string_view text) {
 
 void GUI::BeginFrame() {
   CurrentFrame().list.Clear();
+  CurrentFrame().top.Clear();
   CurrentFrame().recording = true;
 }
 
@@ -77,12 +82,16 @@ bool GUI::recording() {
 }
 
 const UIDrawList& GUI::drawList() {
-  return CurrentFrame().list;
+  Frame& frame = CurrentFrame();
+  if (frame.top.positions.empty()) return frame.list;
+  frame.merged = frame.list;
+  frame.merged.Append(frame.top);
+  return frame.merged;
 }
 
 void GUI::DrawStyled(const Rect& rect, std::string_view text, const GUIStyle& style) {
   if (!recording()) return;
-  UIDrawList& list = CurrentFrame().list;
+  UIDrawList& list = CurrentFrame().target();
   Color background = style.backgroundColor * color;
   if (style.background || background.a > 0) {
     list.AddRect(rect, kWholeTexture, background, style.background);

@@ -18,6 +18,9 @@ class GUI {
  public:
   // Tints everything drawn after it is set.
   static inline Color color = Color::white();
+  // While set, what is drawn goes above everything else of this frame's GUI (full-screen
+  // pop-ups that other behaviours' OnGUI must not paint over).
+  static inline bool onTop = false;
   static GUISkin& skin();
 
   static void Box(const Rect& rect, std::string_view text = {});

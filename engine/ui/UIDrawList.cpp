@@ -31,6 +31,18 @@ void UIDrawList::AddRect(const Rect& screen, const Rect& uvRect, Color color,
   AddQuad(corners, uvRect, color, texture);
 }
 
+void UIDrawList::Append(const UIDrawList& other) {
+  const auto base = static_cast<uint32_t>(positions.size());
+  const auto firstIndex = static_cast<uint32_t>(indices.size());
+  positions.insert(positions.end(), other.positions.begin(), other.positions.end());
+  uv.insert(uv.end(), other.uv.begin(), other.uv.end());
+  colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+  for (uint32_t index : other.indices) indices.push_back(base + index);
+  for (const UIDrawBatch& batch : other.batches) {
+    batches.push_back({batch.texture, firstIndex + batch.firstIndex, batch.indexCount});
+  }
+}
+
 void UIDrawList::Clear() {
   positions.clear();
   uv.clear();

@@ -31,6 +31,8 @@ class UIDrawList {
   // An upright rectangle in screen px (y down).
   void AddRect(const Rect& screen, const Rect& uv, Color color,
                const std::shared_ptr<Texture2D>& texture);
+  // Paints `other` after what this list holds.
+  void Append(const UIDrawList& other);
   void Clear();
   int quadCount() const { return static_cast<int>(positions.size() / 4); }
 

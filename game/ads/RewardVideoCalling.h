@@ -2,20 +2,33 @@
 
 #include "engine/core/Behaviour.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace taxi {
 
-// The rewarded-video caller on "Rate_Us". Until the ad networks are in, no video is ever
-// ready: the offer button stays hidden and a request only notes itself in the log.
+// The watch-video buttons' end: asks the ad manager for a rewarded video and, once a rewarded
+// view has finished, shows the congratulation panel; its button credits the reward.
 class RewardVideoCalling : public engine::Behaviour {
   TAXI_COMPONENT(RewardVideoCalling)
 
  public:
-  // A rewarded video is ready to be offered.
+  static constexpr int kVideoReward = 50;  // money for one watched video
+
+  // The watch-video buttons are shown; the ad manager keeps it set.
   static inline bool is_reward_btn = false;
 
+  engine::GameObject* VideoAddCongoPrompt = nullptr;  // its "Panel/Amount" shows the reward
+  int amountForVideo = 0;                             // shown, not yet credited
+
   void onVideoAddCalling();
+  void onRewardRecieved();
+  void videoOkyBtn();
 
   void Reflect(engine::Reflector& r) override;
+  void Start() override;
+  void Update() override;
 };
 
 }  // namespace taxi

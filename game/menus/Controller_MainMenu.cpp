@@ -24,7 +24,7 @@
 #include "game/ads/RewardVideoCalling.h"
 #include "game/menus/Controller_AchieManager.h"
 #include "game/promotion/veltrano_engine.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Rateus_Handler.h"
 #include "game/state/Controller_StaticValues.h"
 

@@ -16,7 +16,7 @@
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Controller_Message.h"
 #include "game/round/Rateus_Handler.h"
 #include "game/state/Controller_StaticValues.h"

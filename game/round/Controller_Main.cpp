@@ -10,7 +10,7 @@
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Controller_Message.h"
 #include "game/round/Controller_PickDrop.h"
 #include "game/state/Controller_StaticValues.h"

@@ -150,6 +150,8 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
   fs::create_directories(assets / "templates");
   fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/PrivacyPolicy.json",
                 assets / "templates/PrivacyPolicy.json");
+  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/AdPrompts.json",
+                assets / "templates/AdPrompts.json");
   std::ofstream(assets / "scenes/Broken.json")
       << R"({"objects": [{"name": "UI Root", "children": [{"name": "Pause", "components": [{"type": "Spinner"}]}]}]})";
   setenv("TAXI_ASSETS", assets.c_str(), 1);

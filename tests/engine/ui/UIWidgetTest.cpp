@@ -309,5 +309,35 @@ TEST(GUITest, BoxAndTextureAreRecordedTintedByTheGuiColour) {
   EXPECT_EQ(GUI::drawList().quadCount(), 8) << "nothing is recorded outside a GUI pass";
 }
 
+TEST_F(UIWidgetTest, RootsDrawBySortingOrderThenByWhenTheyWentLive) {
+  auto makeRoot = [this](const char* name, int order) {
+    GameObject* object = world.CreateObject(name);
+    object->SetActive(false);
+    auto* added = object->AddComponent<UIRoot>();
+    added->sortingOrder = order;
+    object->SetActive(true);
+    return added;
+  };
+  UIRoot* popups = makeRoot("Pop-ups", 10);
+  UIRoot* later = makeRoot("Another scene UI", 0);
+  EXPECT_EQ(UIRoot::all(), (std::vector<UIRoot*>{root, later, popups}));
+}
+
+TEST_F(UIWidgetTest, GuiDrawnOnTopPaintsAfterEverythingElseOfTheFrame) {
+  GUI::BeginFrame();
+  GUI::onTop = true;
+  GUI::Box({100, 0, 10, 10});
+  GUI::onTop = false;
+  GUI::Box({200, 0, 10, 10});
+  const UIDrawList& list = GUI::drawList();
+  ASSERT_EQ(list.quadCount(), 2);
+  EXPECT_EQ(list.positions[0].x, 200);
+  EXPECT_EQ(list.positions[4].x, 100);
+  EXPECT_EQ(list.indices[6], 4u);
+  ASSERT_EQ(list.batches.size(), 2u);
+  EXPECT_EQ(list.batches[1].firstIndex, 6u);
+  GUI::EndFrame();
+}
+
 }  // namespace
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include "engine/ui/UISprite.h"
 #include "game/menus/Controller_AchieManager.h"
 #include "game/menus/Controller_MainMenu.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Rateus_Handler.h"
 #include "tests/game/menus/MenuFixture.h"
 

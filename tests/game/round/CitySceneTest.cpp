@@ -11,7 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UIRoot.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Controller_CustomerDestination.h"
 #include "game/round/Controller_CustomerLocation.h"
 #include "game/round/Controller_HydPB.h"
@@ -141,9 +141,7 @@ TEST_F(CitySceneTest, RoadSidePropsSitOnTheStreetsAndTheCityFitsTheMinimap) {
       object.name() == "hydrant" ? ++hydrants : ++postBoxes;
       EXPECT_NE(object.GetComponent<engine::Collider>(), nullptr);
     }
-    const engine::Transform* top = &object.transform();
-    while (top->parent()) top = top->parent();
-    if (top->gameObject().GetComponent<engine::UIRoot>()) return;  // screen pixels, not metres
+    if (object.GetComponentInParent<engine::UIRoot>()) return;  // screen pixels, not metres
     EXPECT_GE(p.x, -1) << object.path();
     EXPECT_GE(p.z, -1) << object.path();
     EXPECT_LE(p.x, 501) << object.path();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/services/DesktopDevice.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
@@ -608,7 +609,11 @@ TEST_F(GUIControllerTest, StatisticsLineShowsTheNextStatisticEvery10SecondsAndSa
 
 TEST_F(GUIControllerTest, GameOverShowsTheWonOrLostScreenWithTheScore) {
   BeginPlay();
-  engine::LogCapture log;
+  engine::Settings online;
+  online.Set("device.reachability", "lan");
+  engine::Device::SetCurrent(std::make_unique<engine::DesktopDevice>("", online));
+  int interstitialsAskedFor = 0;
+  taxi::AdEngine::OnInterLoadingAd.Add(this, [&] { ++interstitialsAskedFor; });
   SV::currentScore = 420;
   car->SetVelocity({5, 0, 5});
   car->SetAngularVelocity({0, 1, 0});
@@ -620,7 +625,9 @@ TEST_F(GUIControllerTest, GameOverShowsTheWonOrLostScreenWithTheScore) {
   EXPECT_EQ(Text(At("GameOver/Background/2D Sprite/score")), "420");
   EXPECT_EQ(car->velocity(), Vector3::zero());
   EXPECT_EQ(car->angularVelocity(), Vector3::zero());
-  EXPECT_EQ(log.Count("full-screen ad requested"), 1);
+  EXPECT_EQ(interstitialsAskedFor, 1);
+  taxi::AdEngine::OnInterLoadingAd.Remove(this);
+  engine::Device::SetCurrent(nullptr);
 
   SV::gameWin = true;
   SV::currentScore = 500;

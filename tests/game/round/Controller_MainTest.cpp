@@ -7,7 +7,7 @@
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Controller_Main.h"
 #include "game/round/Controller_Message.h"
 #include "game/round/Controller_PickDrop.h"
@@ -40,7 +40,8 @@ class MainTest : public RoundFixture {
  protected:
   void SetUp() override {
     MakePath("Controller_StaticValues")->AddComponent<engine::AudioSource>();
-    MakePath("AdManager")->AddComponent<taxi::AdEngine>();
+    adManager = MakePath("AdManager")->AddComponent<taxi::AdEngine>();
+    adManager->is_banner = true;  // the menu's banner
     engine::GameObject* uiRoot = MakePath("UI Root");
     gameOver = uiRoot->AddComponent<GameOverCounter>();
     timer = Label("UI Root/GamePlay/Timer/Label");
@@ -99,10 +100,11 @@ class MainTest : public RoundFixture {
   engine::UILabel* message = nullptr;
   taxi::Controller_PickDrop* pickDrop = nullptr;
   Controller_Main* main = nullptr;
+  taxi::AdEngine* adManager = nullptr;
 };
 
 TEST_F(MainTest, CreationEntersTheGameSceneQuietly) {
-  EXPECT_EQ(log.Count("AdEngine: banners hidden"), 1);
+  EXPECT_FALSE(adManager->is_banner);
   EXPECT_EQ(SV::currentLoadedScene, SV::SCENE_GAME);
   EXPECT_FLOAT_EQ(
       world.Find("Controller_StaticValues")->GetComponent<engine::AudioSource>()->volume(), 0.05f);

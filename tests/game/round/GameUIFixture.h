@@ -17,7 +17,7 @@
 #include "engine/services/HostBridge.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
-#include "game/round/AdEngine.h"
+#include "game/ads/AdEngine.h"
 #include "game/round/Controller_GUIController.h"
 #include "game/round/Controller_Message.h"
 #include "game/round/Rateus_Handler.h"
