@@ -649,7 +649,6 @@ class City:
             self.street_graph(), zones, pick_drop, self.time_bonuses(), self.street_props(),
         ] + self.point_groups() + self.guides() + [
             {"name": "Controller_Message", "components": [{"type": "Controller_Message"}]},
-            {"name": "Rate_Us", "components": [{"type": "Rateus_Handler"}]},
             self.car(), self.chase_camera(),
         ] + loops + cars + self.park_drives() + [self.birds(), self.spinning_signs(),
             self.ui(use_template),

@@ -73,19 +73,26 @@ const std::vector<UIRoot*>& UIRoot::all() {
 
 void UIRoot::Reflect(Reflector& r) {
   r.Field("referenceResolution", referenceResolution);
+  r.Field("sortingOrder", sortingOrder);
 }
 
 void UIRoot::Update() {
   const UIPointer& pointer = UIPointer::current();
   if (pointer.pressedThisFrame) {
-    pressed_ = ButtonAt(pointer.position);
+    // Only the topmost root with a button under the pointer takes the press.
+    UIRoot* taker = nullptr;
+    const auto& roots = LiveRoots();
+    for (auto it = roots.rbegin(); it != roots.rend() && !taker; ++it) {
+      if ((*it)->ButtonAt(pointer.position)) taker = *it;
+    }
+    pressed_ = taker == this ? ButtonAt(pointer.position) : nullptr;
     if (pressed_) pressed_->Press();
     // A press selects the text field it lands on and takes the selection from any other.
     UIInput* field = pressed_ ? pressed_->gameObject().GetComponent<UIInput>() : nullptr;
     if (field) {
       field->Select();
-    } else if (UIInput* selected = UIInput::selection()) {
-      selected->Deselect();
+    } else if (taker == this || taker == nullptr) {
+      if (UIInput* selected = UIInput::selection()) selected->Deselect();
     }
   }
   if (pointer.releasedThisFrame && pressed_) {
@@ -101,7 +108,11 @@ void UIRoot::Update() {
 
 void UIRoot::OnEnable() {
   Forget();
-  LiveRoots().push_back(this);
+  auto& roots = LiveRoots();
+  auto after =
+      std::upper_bound(roots.begin(), roots.end(), sortingOrder,
+                       [](int order, const UIRoot* root) { return order < root->sortingOrder; });
+  roots.insert(after, this);
 }
 
 void UIRoot::OnDisable() {

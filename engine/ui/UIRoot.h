@@ -20,6 +20,9 @@ class UIRoot : public Behaviour {
 
  public:
   Vector2 referenceResolution = {1280, 720};  // UI units
+  // Roots with a higher order draw over lower ones and take a press first: a prompt that lives
+  // across scenes stays above each scene's own UI.
+  int sortingOrder = 0;
 
   // Screen px per UI unit.
   float pixelsPerUnit() const;
@@ -33,7 +36,7 @@ class UIRoot : public Behaviour {
   // The topmost live button with an enabled hit area under a screen point; null if none.
   UIButton* ButtonAt(Vector2 screen);
 
-  // Live roots in the order they went live.
+  // Live roots by sortingOrder, those of one order in the order they went live.
   static const std::vector<UIRoot*>& all();
 
   void Reflect(Reflector& r) override;

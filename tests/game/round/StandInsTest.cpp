@@ -2,7 +2,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "game/round/AdEngine.h"
-#include "game/round/Rateus_Handler.h"
+#include "game/promotion/Rateus_Handler.h"
 #include "tests/game/round/RoundFixture.h"
 
 namespace {
