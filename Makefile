@@ -19,7 +19,7 @@ build: deps
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
-	$(RELEASE)/taxi $(ARGS)
+	scripts/with-mail-sink $(RELEASE)/taxi $(ARGS)
 
 test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
