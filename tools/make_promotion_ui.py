@@ -16,7 +16,7 @@ from make_ui_atlas import write_png
 
 WHITE = [1, 1, 1, 1]
 INK = [0.07, 0.09, 0.16, 1]
-PANEL = [0.1, 0.13, 0.22, 0.96]
+PANEL = [0.1, 0.13, 0.22, 1]
 DIM = [0, 0, 0, 0.55]
 YELLOW = [1, 0.8, 0.15, 1]
 GREEN = [0.2, 0.7, 0.32, 1]
@@ -25,8 +25,9 @@ ATLAS = "sprites/promotion"
 
 # Sprites of the atlas: name -> (x, y, size) from the top-left corner, all square.
 CELLS = {"_IN": (0, 0, 64), "_Out": (64, 0, 64), "corner": (128, 0, 64), "ring": (192, 0, 64),
-         "star": (0, 64, 64), "round": (64, 64, 64), "strip": (0, 128, 256)}
-ATLAS_W, ATLAS_H = 256, 384
+         "star": (0, 64, 64), "white": (64, 64, 32), "round": (128, 64, 128),
+         "strip": (0, 192, 256)}
+ATLAS_W, ATLAS_H = 256, 448
 
 
 def node(name, pos=(0, 0), components=None, children=None, active=True, scale=None):
@@ -76,8 +77,7 @@ def button(name, pos, w, h, caption, colour, depth, target, method, children=Non
 
 def blocker(depth):
     """A dimmed full screen that takes every press the prompt above it does not."""
-    return node("Blocker", (0, 0), [sprite(2600, 1600, DIM, depth, "white", atlas=None),
-                                    {"type": "UIButton"}])
+    return node("Blocker", (0, 0), [sprite(2600, 1600, DIM, depth, "white"), {"type": "UIButton"}])
 
 
 # ---- the cross-promotion widget ----------------------------------------------------------
@@ -145,13 +145,13 @@ def feedback_form():
                 active=False)
     submit = text("submitText", "Submitting.", 26, 125, (0, -62), WHITE, active=False)
     mail_box = node("mail_box", (0, 20),
-                    [sprite(560, 170, [0.95, 0.95, 0.92, 1], 122, "white", atlas=None),
+                    [sprite(560, 170, [0.95, 0.95, 0.92, 1], 122, "white"),
                      {"type": "UIButton", "onClick": [{"target": "../..",
                                                        "method": "Clicked_MailBox"}]},
                      {"type": "UIInput", "characterLimit": 500,
                       "placeholder": "Press here to Write"}],
                     [node("Label", (0, 0), [label("Press here to Write", 26, 123, INK,
-                                                  autoSize=False, width=530, height=150)])])
+                                                  autoSize=False, wrap=True, width=530, height=150)])])
     panel = node("Panel", (0, 0), [sprite(660, 440, PANEL, 121, "round")], [
         text("Title", "HOW CAN WE DO BETTER?", 36, 122, (0, 170)),
         mail_box,
@@ -205,12 +205,14 @@ def star_shape(x, y, size):
 def cell_pixel(name, x, y, size):
     c = (size - 1) / 2
     d = math.hypot(x - c, y - c) / (size / 2)
+    if name == "white":
+        return True
     if name == "corner":
         return d <= 0.97
     if name == "ring":
         return 0.78 <= d <= 0.97
     if name == "round":  # a soft rounded square, stretched to panels and buttons
-        m = size * 0.25
+        m = size * 0.12
         qx = min(max(x, m), size - 1 - m)
         qy = min(max(y, m), size - 1 - m)
         return math.hypot(x - qx, y - qy) <= m
