@@ -28,6 +28,8 @@
 #include "engine/services/DataPaths.h"
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
+#include "engine/services/Http.h"
+#include "engine/services/HttpPoller.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceCommitter.h"
 #include "engine/services/PreferenceStore.h"
@@ -167,6 +169,7 @@ int RunApp(int argc, char** argv) {
       }
     }
     engine::InputSystem input;
+    engine::HttpPoller http;
     UiInputBridge uiInput(window.get());
     engine::PhysicsWorld physics;
     engine::PreferenceCommitter committer(store);
@@ -174,6 +177,7 @@ int RunApp(int argc, char** argv) {
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
+    world.AddSubsystem(http);
     if (script) world.AddSubsystem(*script);
     world.AddSubsystem(uiInput);
     world.AddSubsystem(physics);
@@ -211,6 +215,8 @@ int RunApp(int argc, char** argv) {
       // Boot failed before any frame: nothing was committed.
       status = Fail(e.what());
     }
+    // Requests still waiting end with the run; nothing answers them any more.
+    engine::Http::Current().CancelAll();
     world.RemoveSubsystem(committer);
     if (renderer) world.RemoveSubsystem(*renderer);
   }
