@@ -221,9 +221,9 @@ def cell_pixel(name, x, y, size):
     if name == "strip":  # a quarter ring round the bottom-left corner
         r = math.hypot(x, size - 1 - y) / size
         return 0.44 <= r <= 0.98
-    # Arrows: "_IN" points out of the corner (up-right), "_Out" back into it.
+    # Arrows: "_Out" (folded) points out of the corner, "_IN" (strip out) back into it.
     u, v = x / (size - 1), 1 - y / (size - 1)
-    if name == "_Out":
+    if name == "_IN":
         u, v = 1 - u, 1 - v
     along = (u + v) / 2
     across = abs(u - v)
