@@ -147,6 +147,9 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
   fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/settings.json", assets / "settings.json");
   fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/scenes/Scene_Engine.json",
                 assets / "scenes/Scene_Engine.json");
+  fs::create_directories(assets / "templates");
+  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/RateUs.json",
+                assets / "templates/RateUs.json");
   std::ofstream(assets / "scenes/Broken.json")
       << R"({"objects": [{"name": "UI Root", "children": [{"name": "Pause", "components": [{"type": "Spinner"}]}]}]})";
   setenv("TAXI_ASSETS", assets.c_str(), 1);

@@ -103,8 +103,10 @@ TEST(CrossPromotionLoopbackTest, CornerWidgetShowsTheIconsTheServerServes) {
   // The downloads run on the wall clock, so the game must too: in a window it runs in real
   // time, while a headless run races through its frames.
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (make test has Xvfb)";
-  std::string command = "TAXI_ASSETS='" + (dir / "assets").string() + "' XDG_CONFIG_HOME='" +
-                        (dir / "config").string() + "' " + TAXI_BINARY +
+  // The GL driver, loaded and unloaded at run time, leaves two small blocks that the leak
+  // checker of a sanitized build cannot name; the game's own leaks are checked by headless runs.
+  std::string command = "LSAN_OPTIONS=detect_leaks=0 TAXI_ASSETS='" + (dir / "assets").string() +
+                        "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " + TAXI_BINARY +
                         " --scene Scene_PromotionPreview --seconds 60 --prefs '" +
                         (dir / "prefs.sqlite").string() + "' --settings '" +
                         (dir / "settings.json").string() + "' --script '" +

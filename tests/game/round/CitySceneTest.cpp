@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
+#include "engine/ui/UIRoot.h"
 #include "game/round/AdEngine.h"
 #include "game/round/Controller_CustomerDestination.h"
 #include "game/round/Controller_CustomerLocation.h"
@@ -134,7 +135,10 @@ TEST_F(CitySceneTest, RoadSidePropsSitOnTheStreetsAndTheCityFitsTheMinimap) {
       object.name() == "hydrant" ? ++hydrants : ++postBoxes;
       EXPECT_NE(object.GetComponent<engine::Collider>(), nullptr);
     }
-    if (object.path().rfind("UI Root", 0) == 0) return;  // screen pixels, not metres
+    // UI is laid out in screen pixels, not metres.
+    if (object.path().rfind("UI Root", 0) == 0 || object.GetComponentInParent<engine::UIRoot>()) {
+      return;
+    }
     EXPECT_GE(p.x, -1) << object.path();
     EXPECT_GE(p.z, -1) << object.path();
     EXPECT_LE(p.x, 501) << object.path();
