@@ -20,9 +20,10 @@ build: deps
 	cmake -S . -B $(RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE) -j $(JOBS)
 
-# The game plays against its own taxi-server unless the settings name other servers.
+# The game plays against its own taxi-server and a local mail sink unless the settings name
+# other servers.
 run: build
-	scripts/run-with-servers $(RELEASE) $(ARGS)
+	scripts/with-mail-sink scripts/run-with-servers $(RELEASE) $(ARGS)
 
 test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON

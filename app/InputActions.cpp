@@ -38,6 +38,7 @@ void AddInputActions(std::map<std::string, InputScript::ActionSpec>& actions) {
   actions["tilt"] = {1, 1, "tilt X",
                      [](const Args& a) { engine::Input::InjectTilt(ReadNumber(a[0])); }};
   actions["back"] = {0, 0, "back", [](const Args&) { engine::Input::InjectBack(); }};
+  actions["type"] = {1, 1, "type TEXT", [](const Args& a) { engine::Input::InjectText(a[0]); }};
   actions["pointer"] = {3, 3, "pointer down|up X Y", [](const Args& a) {
                           const bool down = ReadDown(a[0]);
                           engine::Input::InjectPointer(ReadNumber(a[1]), ReadNumber(a[2]), down);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the ad prompts' UI templates: assets/templates/AdPrompts.json (the run-long loading
 panels of rewarded videos and interstitials and the "sorry" panel, with their listener) and
-assets/templates/VideoReward.json (the "Rate_Us" object of a scene with its congratulation
-panel for a watched video). Only the standard library is used.
+assets/templates/VideoReward.json (the congratulation panel for a watched video, which the
+run-long "Rate_Us" object holds). Only the standard library is used.
 
 Usage: make_ad_prompts.py [--assets DIR]"""
 
@@ -88,7 +88,7 @@ def ad_prompts():
 
 
 def video_reward():
-    congratulation = node("VideoAddCongoPrompt", (0, 0), None, [
+    return node("VideoAddCongoPrompt", (0, 0), None, [
         dim(),
         node("Panel", (0, 0), [sprite(620, 360, PANEL, 2)], [
             text("Title", "CONGRATULATIONS!", 42, 3, (0, 115), YELLOW),
@@ -98,11 +98,6 @@ def video_reward():
             ok_button("../../..", "videoOkyBtn", (0, -115)),
         ]),
     ])
-    return node("Rate_Us", (0, 0), [
-        {"type": "UIRoot", "sortingOrder": 50},
-        {"type": "Rateus_Handler"},
-        {"type": "RewardVideoCalling", "VideoAddCongoPrompt": "./VideoAddCongoPrompt"},
-    ], [congratulation])
 
 
 def main():

@@ -26,6 +26,12 @@ GENERATORS = [
     "make_sounds.py",
     "make_taxi_template.py",
     "make_city.py",  # uses templates/GameUI.json
+    "make_garage_ui.py",
+    "make_menus.py",
+    "make_leaderboard.py",
+    "make_ad_prompts.py",
+    "make_promotion_ui.py",
+    "make_icon.py",
 ]
 
 

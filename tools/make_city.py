@@ -699,7 +699,6 @@ class City:
             self.street_graph(), zones, pick_drop, self.time_bonuses(), self.street_props(),
         ] + self.point_groups() + self.guides() + [
             {"name": "Controller_Message", "components": [{"type": "Controller_Message"}]},
-            {"template": "templates/VideoReward", "name": "Rate_Us"},
             self.car(), self.chase_camera(),
         ] + loops + cars + self.park_drives() + [self.birds(), self.spinning_signs(),
             self.ui(use_template),
@@ -735,7 +734,6 @@ def main():
     ui.add_argument("--placeholder-ui", action="store_true", help="write the bare stand-in UI")
     ui.add_argument("--template-ui", action="store_true", help="use templates/GameUI")
     args = parser.parse_args()
-    out = args.out or os.path.join(args.assets, "scenes", "Scene_Game.json")
     with open(args.city) as f:
         desc = json.load(f)
     template_file = os.path.join(args.assets, desc["ui"]["template"] + ".json")

@@ -77,12 +77,15 @@ void UIInput::Deselect() {
 }
 
 void UIInput::Show() {
-  if (UILabel* label = gameObject().GetComponentInChildren<UILabel>(true)) label->SetText(value_);
+  if (UILabel* label = gameObject().GetComponentInChildren<UILabel>(true)) {
+    label->SetText(value_.empty() ? placeholder : value_);
+  }
 }
 
 void UIInput::Reflect(Reflector& r) {
   r.Field("value", value_);
   r.Field("characterLimit", characterLimit);
+  r.Field("placeholder", placeholder);
   r.Field("onSubmit", onSubmit);
 }
 

@@ -18,7 +18,8 @@ class UIInput : public Component {
   TAXI_COMPONENT(UIInput)
 
  public:
-  int characterLimit = 0;  // 0: no limit
+  int characterLimit = 0;   // 0: no limit
+  std::string placeholder;  // shown on the label while the value is empty
   std::vector<HandlerBinding> onSubmit;
 
   const std::string& value() const { return value_; }

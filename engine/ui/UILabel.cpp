@@ -50,8 +50,37 @@ void UILabel::Fill(UIDrawList& list, const Matrix4x4& toScreen, float pixelsPerU
   FitSize();
   Color tint = color;
   tint.a = finalAlpha();
-  font->AddText(list, toScreen, localRect(), text_, fontSize, pixelsPerUnit, alignment, tint,
-                lineSpacing);
+  font->AddText(list, toScreen, localRect(), printedText(), fontSize, pixelsPerUnit, alignment,
+                tint, lineSpacing);
+}
+
+std::string UILabel::printedText() {
+  Font* font = ActiveFont();
+  if (!wrap || autoSize || !font) return text_;
+  std::string out;
+  std::string line;
+  auto fits = [&](const std::string& candidate) {
+    return font->Measure(candidate, fontSize, lineSpacing).x <= width;
+  };
+  size_t start = 0;
+  while (start <= text_.size()) {
+    size_t end = text_.find_first_of(" \n", start);
+    const std::string word = text_.substr(start, end == std::string::npos ? end : end - start);
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (line.empty() || fits(joined)) {
+      line = joined;
+    } else {
+      out += line + "\n";
+      line = word;
+    }
+    if (end == std::string::npos) break;
+    if (text_[end] == '\n') {
+      out += line + "\n";
+      line.clear();
+    }
+    start = end + 1;
+  }
+  return out + line;
 }
 
 void UILabel::Reflect(Reflector& r) {
@@ -62,6 +91,7 @@ void UILabel::Reflect(Reflector& r) {
   r.Field("alignment", alignment);
   r.Field("autoSize", autoSize);
   r.Field("lineSpacing", lineSpacing);
+  r.Field("wrap", wrap);
 }
 
 void UILabel::Awake() {

@@ -18,6 +18,8 @@ class UILabel : public UIWidget {
   TextAlignment alignment = TextAlignment::Center;
   bool autoSize = true;
   float lineSpacing = 0;  // UI units added between lines
+  // Without autoSize: breaks lines between words so they fit the set width (typed feedback).
+  bool wrap = false;
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -28,6 +30,8 @@ class UILabel : public UIWidget {
   // draws nothing. An empty name is the default font.
   void SetFontName(std::string name);
   const std::string& fontName() const { return fontName_; }
+  // The text as printed: with `wrap`, broken into lines that fit the width.
+  std::string printedText();
   // Size of the printed text in UI units; zero without a font.
   Vector2 printedSize();
 

@@ -79,22 +79,20 @@ void UIRoot::Reflect(Reflector& r) {
 void UIRoot::Update() {
   const UIPointer& pointer = UIPointer::current();
   if (pointer.pressedThisFrame) {
-    pressed_ = ButtonAt(pointer.position);
-    // A button of a root on top covers the buttons below it.
+    // Only the topmost root with a button under the pointer takes the press.
+    UIRoot* taker = nullptr;
     const auto& roots = LiveRoots();
-    auto self = std::find(roots.begin(), roots.end(), this);
-    if (pressed_ && self != roots.end() && std::any_of(self + 1, roots.end(), [&](UIRoot* above) {
-          return above->ButtonAt(pointer.position);
-        })) {
-      pressed_ = nullptr;
+    for (auto it = roots.rbegin(); it != roots.rend() && !taker; ++it) {
+      if ((*it)->ButtonAt(pointer.position)) taker = *it;
     }
+    pressed_ = taker == this ? ButtonAt(pointer.position) : nullptr;
     if (pressed_) pressed_->Press();
     // A press selects the text field it lands on and takes the selection from any other.
     UIInput* field = pressed_ ? pressed_->gameObject().GetComponent<UIInput>() : nullptr;
     if (field) {
       field->Select();
-    } else if (UIInput* selected = UIInput::selection()) {
-      selected->Deselect();
+    } else if (taker == this || taker == nullptr) {
+      if (UIInput* selected = UIInput::selection()) selected->Deselect();
     }
   }
   if (pointer.releasedThisFrame && pressed_) {

@@ -25,7 +25,7 @@
 #include "game/menus/Controller_AchieManager.h"
 #include "game/promotion/veltrano_engine.h"
 #include "game/ads/AdEngine.h"
-#include "game/round/Rateus_Handler.h"
+#include "game/promotion/Rateus_Handler.h"
 #include "game/state/Controller_StaticValues.h"
 
 namespace taxi {

@@ -18,7 +18,7 @@
 #include "engine/ui/UISprite.h"
 #include "game/ads/AdEngine.h"
 #include "game/round/Controller_Message.h"
-#include "game/round/Rateus_Handler.h"
+#include "game/promotion/Rateus_Handler.h"
 #include "game/state/Controller_StaticValues.h"
 #include "game/state/PreferenceArrays.h"
 

@@ -152,6 +152,8 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
                 assets / "templates/PrivacyPolicy.json");
   fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/AdPrompts.json",
                 assets / "templates/AdPrompts.json");
+  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/RateUs.json",
+                assets / "templates/RateUs.json");
   std::ofstream(assets / "scenes/Broken.json")
       << R"({"objects": [{"name": "UI Root", "children": [{"name": "Pause", "components": [{"type": "Spinner"}]}]}]})";
   setenv("TAXI_ASSETS", assets.c_str(), 1);

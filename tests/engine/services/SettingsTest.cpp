@@ -210,7 +210,8 @@ TEST_F(SettingsTest, TheShippedDefaultsLoad) {
   EXPECT_EQ(settings.GetString("device.urlOpener"), "xdg-open");
   for (const char* key :
        {"app.version", "device.reachability", "scoreServer.baseUrl", "adServer.baseUrl",
-        "promotionServer.baseUrl", "mail.smtpUrl", "mail.user", "mail.password"}) {
+        "promotionServer.baseUrl", "mail.host", "mail.port", "mail.tls", "mail.user",
+        "mail.password", "mail.supportAddress", "rateUs.storeUrl"}) {
     EXPECT_TRUE(settings.Has(key)) << key;
   }
   EXPECT_TRUE(settings.IsSecret("mail.password"));

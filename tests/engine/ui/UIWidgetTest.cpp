@@ -274,6 +274,63 @@ TEST_F(UIWidgetTest, InputFieldTakesTypingWithinItsLimitAndShowsItOnItsLabel) {
   EXPECT_EQ(UIInput::selection(), nullptr) << "a press elsewhere ends the typing";
 }
 
+TEST_F(UIWidgetTest, WrappedLabelBreaksBetweenWordsToFitItsWidth) {
+  auto* label = Add<UILabel>("Feedback");
+  label->fontSize = 30;
+  label->autoSize = false;
+  label->wrap = true;
+  label->SetText("one two three four five six seven\neight");
+  label->width = 1000;
+  EXPECT_EQ(label->printedText(), "one two three four five six seven\neight");
+  label->SetText("one");
+  label->width = label->printedSize().x * 2.5f;
+  label->SetText("one two three four five");
+  EXPECT_EQ(label->printedText(), "one two\nthree\nfour five");
+  label->width = 1;  // a word wider than the label keeps a line of its own
+  EXPECT_EQ(label->printedText(), "one\ntwo\nthree\nfour\nfive");
+  label->wrap = false;
+  EXPECT_EQ(label->printedText(), "one two three four five");
+}
+
+TEST_F(UIWidgetTest, InputFieldShowsItsPlaceholderWhileEmpty) {
+  auto* field = Add<UIInput>("Mail");
+  auto* label = field->gameObject().AddComponent<UILabel>();
+  field->placeholder = "Press here to Write";
+  field->SetValue("");
+  EXPECT_EQ(label->text(), "Press here to Write");
+  field->Insert("Hi");
+  EXPECT_EQ(label->text(), "Hi");
+  field->Backspace();
+  field->Backspace();
+  EXPECT_EQ(label->text(), "Press here to Write");
+  EXPECT_EQ(field->value(), "");
+}
+
+TEST_F(UIWidgetTest, AHigherRootDrawsLaterAndTakesThePressAlone) {
+  // The fixture's root went live first; a second root with a higher order goes over it.
+  auto* below = Add<UIButton>("Below");
+  below->hitSize = {200, 200};
+  GameObject* topObject = world.CreateObject("Prompt Root");
+  auto* top = topObject->AddComponent<UIRoot>();
+  top->OnDisable();
+  top->sortingOrder = 10;
+  top->OnEnable();
+  GameObject* overObject = world.CreateObject("Over", &topObject->transform());
+  auto* over = overObject->AddComponent<UIButton>();
+  over->hitSize = {100, 100};
+  GameObject* lateObject = world.CreateObject("Late Root");
+  lateObject->AddComponent<UIRoot>();  // order 0, live after the prompt: still below it
+  ASSERT_EQ(UIRoot::all().size(), 3u);
+  EXPECT_EQ(UIRoot::all().back(), top);
+
+  PointerFrame({640, 360}, Edge::Press);
+  EXPECT_TRUE(over->isPressed());
+  EXPECT_FALSE(below->isPressed());
+  PointerFrame({640, 360}, Edge::Release);
+  PointerFrame({640 + 80, 360}, Edge::Press);  // outside the prompt's button
+  EXPECT_TRUE(below->isPressed());
+}
+
 TEST(GUITest, ButtonIsTrueOnlyForAReleaseOverWhereItWasPressed) {
   uitest::UiFixture ui;
   const Rect rect{100, 100, 80, 40};

@@ -7,7 +7,7 @@
 #include "game/menus/Controller_AchieManager.h"
 #include "game/menus/Controller_MainMenu.h"
 #include "game/ads/AdEngine.h"
-#include "game/round/Rateus_Handler.h"
+#include "game/promotion/Rateus_Handler.h"
 #include "tests/game/menus/MenuFixture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/ads/AdEngine.h"
 #include "game/round/Controller_GUIController.h"
 #include "game/round/Controller_Message.h"
-#include "game/round/Rateus_Handler.h"
+#include "game/promotion/Rateus_Handler.h"
 #include "tests/game/round/RoundFixture.h"
 
 // The game scene's objects around the UI (holder, taxi, ad manager, rate prompt, message line)

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/LogCapture.h"
-#include "game/round/Rateus_Handler.h"
+#include "game/ads/AdEngine.h"
+#include "game/promotion/Rateus_Handler.h"
 #include "tests/game/round/RoundFixture.h"
 
 namespace {

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
+#include "game/promotion/Rateus_Handler.h"
+#include "game/promotion/rateUs_feedBack.h"
+#include "game/state/PreferenceArrays.h"
+#include "tests/game/promotion/PromotionFixture.h"
+
+namespace promotiontest {
+namespace {
+
+using engine::GameObject;
+using engine::PlayerPrefs;
+using taxi::PreferenceArrays;
+using taxi::rateUs_feedBack;
+using taxi::Rateus_Handler;
+
+// Keeps each mail; a test finishes the send when it likes.
+class FakeMailer : public engine::Mailer {
+ public:
+  std::vector<engine::MailMessage> sent;
+  std::vector<std::shared_ptr<engine::MailSend>> sends;
+  std::shared_ptr<const engine::MailSend> Send(const engine::MailMessage& message) override {
+    sent.push_back(message);
+    sends.push_back(std::make_shared<engine::MailSend>());
+    return sends.back();
+  }
+  void Finish(bool ok, std::string error = {}) {
+    sends.back()->ok = ok;
+    sends.back()->error = std::move(error);
+    sends.back()->done = true;
+  }
+};
+
+// "Rate_Us" from its template, as the first scene makes it.
+class RateUsTest : public PromotionFixture {
+ protected:
+  void SetUp() override {
+    auto fake = std::make_unique<FakeMailer>();
+    mailer = fake.get();
+    engine::Mailer::SetCurrent(std::move(fake));
+    rateUs = Build("templates/RateUs", "Rate_Us");
+    ASSERT_NE(rateUs, nullptr);
+    handler = rateUs->GetComponent<Rateus_Handler>();
+    form = handler->rate_us_submit_prompt->GetComponent<rateUs_feedBack>();
+    ASSERT_NE(form, nullptr);
+    world.Frame(kFrame);
+  }
+
+  GameObject* At(const std::string& path) {
+    engine::Transform* t = rateUs->transform().Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    return t ? &t->gameObject() : nullptr;
+  }
+  bool Shown(const std::string& path) { return At(path)->activeInHierarchy(); }
+  void Tap(const std::string& path) {
+    ASSERT_TRUE(At(path)->GetComponent<engine::UIButton>()->Click()) << path;
+  }
+  void Stars(int n) { Tap("rate_us_prompt_new/Panel/" + std::to_string(n)); }
+  void OpenForm() {
+    handler->rate_us();
+    Stars(2);
+    Tap("rate_us_prompt_new/Panel/Rate");
+    ASSERT_TRUE(Shown("rate_us_submit_prompt"));
+  }
+  void Type(const std::string& text) {
+    Tap("rate_us_submit_prompt/Panel/mail_box");
+    At("rate_us_submit_prompt/Panel/mail_box")->GetComponent<engine::UIInput>()->Insert(text);
+  }
+  std::string Text(const std::string& path) {
+    return At(path)->GetComponent<engine::UILabel>()->text();
+  }
+
+  GameObject* rateUs = nullptr;
+  Rateus_Handler* handler = nullptr;
+  rateUs_feedBack* form = nullptr;
+  FakeMailer* mailer = nullptr;
+};
+
+TEST_F(RateUsTest, StarsFillUpToTheTappedOne) {
+  handler->rate_us();
+  EXPECT_TRUE(Shown("rate_us_prompt_new"));
+  Stars(4);
+  Stars(2);
+  EXPECT_EQ(handler->starGiven, 2);
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(Shown("rate_us_prompt_new/Panel/" + std::to_string(i) + "/fill"), i <= 2) << i;
+  }
+  handler->rateUsStarsTap(At("rate_us_prompt_new/Panel/Rate"));  // not a number
+  EXPECT_EQ(handler->starGiven, 2);
+  Tap("rate_us_prompt_new/Panel/Later");
+  EXPECT_FALSE(Shown("rate_us_prompt_new"));
+}
+
+TEST_F(RateUsTest, RateWithNoStarReplaysTheHintAndStoresNothing) {
+  handler->rate_us();
+  Tap("rate_us_prompt_new/Panel/Rate");
+  EXPECT_TRUE(Shown("rate_us_prompt_new/Panel/Rate/Label2"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("rate_check"));
+  EXPECT_TRUE(Shown("rate_us_prompt_new"));
+  EXPECT_FALSE(Shown("rate_us_submit_prompt"));
+  EXPECT_TRUE(device->openedUrls().empty());
+}
+
+TEST_F(RateUsTest, ThreeStarsOpenTheFormAndFourTheStorePage) {
+  handler->rate_us();
+  Stars(3);
+  Tap("rate_us_prompt_new/Panel/Rate");
+  EXPECT_TRUE(PreferenceArrays::GetBool("rate_check"));
+  EXPECT_TRUE(Shown("rate_us_submit_prompt"));
+  EXPECT_TRUE(device->openedUrls().empty());
+
+  PlayerPrefs::DeleteAll();
+  handler->rate_us_submit_prompt->SetActive(false);
+  Stars(4);
+  Tap("rate_us_prompt_new/Panel/Rate");
+  EXPECT_EQ(device->openedUrls(), (std::vector<std::string>{"https://store.test/taxi"}));
+  EXPECT_TRUE(PreferenceArrays::GetBool("rate_check"));
+  EXPECT_FALSE(Shown("rate_us_prompt_new"));
+  EXPECT_FALSE(Shown("rate_us_submit_prompt"));
+}
+
+TEST_F(RateUsTest, TapsAreIgnoredWhileTheFeedbackNoticeShows) {
+  handler->rate_us();
+  handler->rate_us_Feedback_prompt->SetActive(true);
+  Stars(5);
+  Tap("rate_us_prompt_new/Panel/Rate");
+  EXPECT_EQ(handler->starGiven, 0);
+  EXPECT_FALSE(PlayerPrefs::HasKey("rate_check"));
+  Tap("rate_us_Feedback_prompt/Panel/Ok");
+  EXPECT_FALSE(Shown("rate_us_Feedback_prompt"));
+  EXPECT_FALSE(Shown("rate_us_prompt_new"));
+}
+
+TEST_F(RateUsTest, AnEmptyFormOrThePlaceholderSendsNothing) {
+  OpenForm();
+  EXPECT_EQ(Text("rate_us_submit_prompt/Panel/mail_box/Label"), "Press here to Write");
+  Tap("rate_us_submit_prompt/Panel/send");
+  EXPECT_TRUE(Shown("rate_us_submit_prompt/Panel/send/feedBackText"));
+  Tap("rate_us_submit_prompt/Panel/mail_box");  // the placeholder goes once the field is chosen
+  EXPECT_EQ(Text("rate_us_submit_prompt/Panel/mail_box/Label"), "");
+  Tap("rate_us_submit_prompt/Panel/send");
+  EXPECT_TRUE(mailer->sent.empty());
+  EXPECT_TRUE(Shown("rate_us_submit_prompt"));
+  EXPECT_FALSE(Shown("rate_us_submit_prompt/Panel/send/submitText"));
+}
+
+TEST_F(RateUsTest, TheTypedTextGoesToTheSupportMailboxWhileTheLabelCycles) {
+  OpenForm();
+  Type("The brakes feel soft.");
+  engine::LogCapture log;
+  Tap("rate_us_submit_prompt/Panel/send");
+  ASSERT_EQ(mailer->sent.size(), 1u);
+  const engine::MailMessage& mail = mailer->sent[0];
+  EXPECT_EQ(mail.from, "support@taxi.test");
+  EXPECT_EQ(mail.to, "support@taxi.test");
+  EXPECT_EQ(mail.subject, "Trevalon2018/Android");
+  EXPECT_EQ(mail.body, "The brakes feel soft.");
+  EXPECT_EQ(rateUs_feedBack::FeedBack, "The brakes feel soft.");
+
+  const std::string label = "rate_us_submit_prompt/Panel/send/submitText";
+  EXPECT_TRUE(Shown(label));
+  std::vector<std::string> seen;
+  for (int i = 0; i < 8; ++i) {
+    seen.push_back(Text(label));
+    world.Frame(0.5f);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Submitting.", "Submitting..", "Submitting...",
+                                            "Submitting.", "Submitting..", "Submitting...",
+                                            "Submitting.", "Submitting.."}));
+  Tap("rate_us_submit_prompt/Panel/send");  // a second tap while sending sends nothing more
+  EXPECT_EQ(mailer->sent.size(), 1u);
+
+  mailer->Finish(true);
+  world.Frame(kFrame);
+  EXPECT_TRUE(log.Contains("success"));
+  EXPECT_FALSE(Shown("rate_us_submit_prompt"));
+  EXPECT_FALSE(Shown("rate_us_prompt_new"));
+}
+
+TEST_F(RateUsTest, AFailedMailIsLoggedAndTheFormClosesWithoutKeepingTheText) {
+  OpenForm();
+  Type("Crashes on the bridge");
+  engine::LogCapture log;
+  Tap("rate_us_submit_prompt/Panel/send");
+  mailer->Finish(false, "connection refused");
+  world.Frame(kFrame);
+  EXPECT_TRUE(log.Contains("Error connection refused"));
+  EXPECT_FALSE(Shown("rate_us_submit_prompt"));
+  OpenForm();
+  EXPECT_EQ(rateUs_feedBack::FeedBack, "");
+  EXPECT_EQ(Text("rate_us_submit_prompt/Panel/mail_box/Label"), "Press here to Write");
+}
+
+TEST_F(RateUsTest, RateUsCheckCountsRunsBeforeAsking) {
+  handler->Rate_us_check();  // no key yet: writes the three keys, opens nothing
+  EXPECT_FALSE(Shown("rate_us_prompt_new"));
+  EXPECT_TRUE(PlayerPrefs::HasKey("rate_check"));
+  EXPECT_FALSE(PreferenceArrays::GetBool("rate_check"));
+  EXPECT_EQ(PlayerPrefs::GetInt("rate_count"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("ratee_number"), 5);
+
+  PlayerPrefs::SetInt("rate_count", 3);
+  handler->Rate_us_check();
+  EXPECT_FALSE(Shown("rate_us_prompt_new"));
+  EXPECT_EQ(PlayerPrefs::GetInt("rate_count"), 4);
+  handler->Rate_us_check();
+  EXPECT_TRUE(Shown("rate_us_prompt_new"));
+  EXPECT_EQ(PlayerPrefs::GetInt("rate_count"), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("ratee_number"), 8);
+
+  PreferenceArrays::SetBool("rate_check", true);
+  handler->Rate_us_check();
+  EXPECT_EQ(PlayerPrefs::GetInt("rate_count"), 0);
+}
+
+TEST_F(RateUsTest, OldMailLinkEscapesSpacesAsPercent20) {
+  EXPECT_EQ(rateUs_feedBack::MyEscapeURL("Trevalon 2020/Android"), "Trevalon%202020%2FAndroid");
+  EXPECT_EQ(rateUs_feedBack::MyEscapeURL("a+b & c"), "a%2Bb%20%26%20c");
+  OpenForm();
+  Type("hi there");
+  rateUs_feedBack::FeedBack = "hi there";
+  form->SendEmail_old();
+  EXPECT_EQ(device->openedUrls(),
+            (std::vector<std::string>{"mailto:support@taxi.test?subject=Trevalon%202020%2FAndroid"
+                                      "&body=hi%20there"}));
+  EXPECT_FALSE(Shown("rate_us_submit_prompt"));
+}
+
+TEST_F(RateUsTest, ThePromptDrawsAndTakesPressesOverTheSceneUI) {
+  // A scene's UI that went live after the prompt, with a button under the screen's centre.
+  GameObject* scene = world.CreateObject("UI Root");
+  scene->AddComponent<engine::UIRoot>();
+  GameObject* below = world.CreateObject("Button", &scene->transform());
+  below->AddComponent<engine::UISprite>();
+  auto* belowButton = below->AddComponent<engine::UIButton>();
+  world.Frame(kFrame);
+  ASSERT_EQ(engine::UIRoot::all().size(), 2u);
+  EXPECT_EQ(engine::UIRoot::all().back(), rateUs->GetComponent<engine::UIRoot>());
+
+  handler->rate_us();
+  engine::UIPointer& p = engine::UIPointer::current();
+  p.position = p.pressPosition = {640, 700};  // on the prompt's dimmed screen, not a star
+  p.pressedThisFrame = p.down = true;
+  below->transform().SetLocalPosition({0, -340, 0});
+  world.Frame(kFrame);
+  EXPECT_FALSE(belowButton->isPressed());
+  handler->rate_later_fn();
+  p.pressedThisFrame = false;
+  p.releasedThisFrame = true;
+  p.down = false;
+  world.Frame(kFrame);
+  p = {};
+  p.position = p.pressPosition = {640, 700};
+  p.pressedThisFrame = p.down = true;
+  world.Frame(kFrame);
+  EXPECT_TRUE(belowButton->isPressed());
+}
+
+}  // namespace
+}  // namespace promotiontest
