@@ -41,8 +41,8 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/PurchaseDialog.h"
-#include "game/menus/PrivacyPolicy.h"
 #include "game/leaderboard/ScoreBoardLink.h"
+#include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
 
 namespace taxi {
@@ -147,7 +147,7 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--scene", o.scene, "boot, then load this scene (assets/scenes/NAME.json)");
   auto* frames =
       cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-  auto* seconds = cli.add_option("--seconds", o.seconds, "stop after S seconds of frames")
+  auto* seconds = cli.add_option("--seconds", o.seconds, "stop after S seconds of game time")
                       ->check(CLI::NonNegativeNumber);
   frames->excludes(seconds);
   cli.add_option("--dt", o.dt, "fixed frame time in seconds (deterministic runs)")
@@ -286,7 +286,6 @@ int RunApp(int argc, char** argv) {
     if (renderer) world.AddSubsystem(*renderer);
 
     const bool fixedStep = o.dt > 0 || o.headless;
-    const bool sleepBetweenFrames = !fixedStep && !renderer;  // a window waits for vsync
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
     engine::FrameProfile profile;
     if (!o.profile.empty()) world.SetProfile(&profile);
@@ -302,21 +301,30 @@ int RunApp(int argc, char** argv) {
         world.LoadSceneNow(o.scene);
       }
       auto last = std::chrono::steady_clock::now();
-      for (int frame = 0; (frameLimit < 0 || frame < frameLimit) && !world.quitRequested();
-           ++frame) {
+      // On the wall clock --seconds counts game time: frames come as fast as the machine draws.
+      const bool timeLimited = o.seconds >= 0 && !fixedStep;
+      double played = 0;  // s of game time
+      auto more = [&](int frame) {
+        if (timeLimited) return played < o.seconds;
+        return frameLimit < 0 || frame < frameLimit;
+      };
+      for (int frame = 0; more(frame) && !world.quitRequested(); ++frame) {
         float frameTime = dt;
         if (!fixedStep) {
-          if (sleepBetweenFrames) {
-            std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
-          }
+          // At most 60 frames a second, also in a window whose driver does not wait for vsync:
+          // the game's timers and animations are tuned for that rate.
+          std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
           auto now = std::chrono::steady_clock::now();
           frameTime = std::chrono::duration<float>(now - last).count();
           last = now;
         }
-        if (renderer && !o.screenshot.empty() && frame == frameLimit - 1) {
+        const bool lastFrame =
+            timeLimited ? played + frameTime >= o.seconds : frame == frameLimit - 1;
+        if (renderer && !o.screenshot.empty() && lastFrame) {
           renderer->RequestScreenshot(o.screenshot);
         }
         world.Frame(frameTime);
+        played += frameTime;
         if (frame == 0) {
           firstFrameMs = std::chrono::duration<double, std::milli>(
                              std::chrono::steady_clock::now() - processStart)

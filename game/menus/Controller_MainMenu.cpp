@@ -21,11 +21,11 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIScrollBar.h"
 #include "engine/ui/UISprite.h"
+#include "game/ads/AdEngine.h"
 #include "game/ads/RewardVideoCalling.h"
 #include "game/menus/Controller_AchieManager.h"
-#include "game/promotion/veltrano_engine.h"
-#include "game/ads/AdEngine.h"
 #include "game/promotion/Rateus_Handler.h"
+#include "game/promotion/veltrano_engine.h"
 #include "game/state/Controller_StaticValues.h"
 
 namespace taxi {

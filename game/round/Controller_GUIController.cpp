@@ -17,8 +17,8 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/ads/AdEngine.h"
-#include "game/round/Controller_Message.h"
 #include "game/promotion/Rateus_Handler.h"
+#include "game/round/Controller_Message.h"
 #include "game/state/Controller_StaticValues.h"
 #include "game/state/PreferenceArrays.h"
 

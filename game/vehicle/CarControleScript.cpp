@@ -86,8 +86,8 @@ void CarControleScript::Update() {
   using SV = Controller_StaticValues;
   if (SV::currentGameState != SV::GAME_PLAY || !rigidbody) return;
   SV::totalDistance = SV::AddToCounter(
-      SV::totalDistance,
-      TakeWholeMetres(distanceCarried, rigidbody->velocity().magnitude() * engine::Time::deltaTime));
+      SV::totalDistance, TakeWholeMetres(distanceCarried, rigidbody->velocity().magnitude() *
+                                                              engine::Time::deltaTime));
 }
 
 void CarControleScript::FixedUpdate() {

@@ -148,12 +148,10 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
   fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/scenes/Scene_Engine.json",
                 assets / "scenes/Scene_Engine.json");
   fs::create_directories(assets / "templates");
-  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/PrivacyPolicy.json",
-                assets / "templates/PrivacyPolicy.json");
-  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/AdPrompts.json",
-                assets / "templates/AdPrompts.json");
-  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates/RateUs.json",
-                assets / "templates/RateUs.json");
+  for (const char* name : {"PrivacyPolicy", "AdPrompts", "RateUs", "VideoReward"}) {
+    fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates" / (std::string(name) + ".json"),
+                  assets / "templates" / (std::string(name) + ".json"));
+  }
   std::ofstream(assets / "scenes/Broken.json")
       << R"({"objects": [{"name": "UI Root", "children": [{"name": "Pause", "components": [{"type": "Spinner"}]}]}]})";
   setenv("TAXI_ASSETS", assets.c_str(), 1);

@@ -10,6 +10,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
+#include "game/menus/PrivacyPolicy.h"
 #include "game/state/Controller_StaticValues.h"
 
 namespace {
@@ -32,7 +33,10 @@ TEST(GarageToGameSceneTest, TheGameTaxiWearsTheChosenPaintAndTyres) {
   {
     engine::World world;
     world.AddSubsystem(physics);
+    // As the app boots for a scene opened by name: no consent, no splash scene.
+    taxi::PrivacyPolicy::askOnStart = false;
     world.LoadSceneNow("Scene_Engine");
+    world.CancelSceneLoad();
     world.LoadSceneNow("Scene_Garage");
     world.Frame(0.02f);
     SV::currentMoney = 10000;
@@ -57,6 +61,7 @@ TEST(GarageToGameSceneTest, TheGameTaxiWearsTheChosenPaintAndTyres) {
     EXPECT_EQ(TexturePath(otherWheel->sharedMaterial()), "Texture/car_3") << "one shared material";
     world.RemoveSubsystem(physics);
   }
+  taxi::PrivacyPolicy::askOnStart = true;
   engine::PlayerPrefs::SetStore(nullptr);
   SV::ResetSharedValues();
 }

@@ -124,7 +124,7 @@ TEST_F(MenuFlowTest, FreshStoreReachesTheGarageAndARoundComesBackToTheMenu) {
 }
 
 // A scene opened by name skips the consent and the splash but keeps the run-long objects (the
-// menu finds the ad manager for its banner).
+// ad manager asks for its network lists at once).
 TEST_F(MenuFlowTest, SceneByNameSkipsTheStartUpButKeepsTheRunLongObjects) {
   const std::string prefs = File("prefs.sqlite");
   std::string output;
@@ -134,7 +134,7 @@ TEST_F(MenuFlowTest, SceneByNameSkipsTheStartUpButKeepsTheRunLongObjects) {
             0)
       << output;
   EXPECT_EQ(ReadJson(dir / "menu.json")["scene"], "Scene_MainMenu");
-  EXPECT_NE(output.find("banner shown at the top"), std::string::npos) << output;
+  EXPECT_NE(output.find("sdk/banner.aspx"), std::string::npos) << output;
   engine::PreferenceStore store(prefs);
   EXPECT_FALSE(store.HasKey("FirstTimeEntry"));
   EXPECT_FALSE(store.HasKey("PrivacyPolicy"));

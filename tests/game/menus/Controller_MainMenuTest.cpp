@@ -4,9 +4,9 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIScrollBar.h"
 #include "engine/ui/UISprite.h"
+#include "game/ads/AdEngine.h"
 #include "game/menus/Controller_AchieManager.h"
 #include "game/menus/Controller_MainMenu.h"
-#include "game/ads/AdEngine.h"
 #include "game/promotion/Rateus_Handler.h"
 #include "tests/game/menus/MenuFixture.h"
 
@@ -19,11 +19,11 @@ class MainMenuTest : public MenuFixture {
  protected:
   void SetUp() override {
     MakeHolder();
-    for (const char* name : {"AdManager", "Rate_Us", "Controller_AchieManager"}) {
+    for (const char* name : {"AdEngine", "Rate_Us", "Controller_AchieManager"}) {
       engine::GameObject* object = world.CreateObject(name);
       engine::DontDestroyOnLoad(object);
     }
-    world.Find("AdManager")->AddComponent<taxi::AdEngine>();
+    world.Find("AdEngine")->AddComponent<taxi::AdEngine>();
     world.Find("Rate_Us")->AddComponent<taxi::Rateus_Handler>();
     world.Find("Rate_Us")->AddComponent<taxi::RewardVideoCalling>();
     achievements =
@@ -140,20 +140,19 @@ TEST_F(MainMenuTest, SoundToggleWorksOnEveryPageAndSavesAtOnce) {
 }
 
 TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitPromptWithTheBanner) {
-  engine::LogCapture log;
   Back();
   EXPECT_EQ(menu->currentMenu, Menu::EXIT_MENU);
   EXPECT_TRUE(Shown("UI Root/Exit_prompt"));
   EXPECT_FALSE(Shown("UI Root/MainMenu"));
   EXPECT_TRUE(taxi::veltrano_engine::is_show_prompt);
-  EXPECT_TRUE(log.Contains("banners hidden"));
+  EXPECT_FALSE(taxi::AdEngine::_instance->is_banner);
   Back();
   EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
   EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
   EXPECT_TRUE(Shown("UI Root/MainMenu")) << "is_active_menu brings the page back";
   EXPECT_FALSE(taxi::veltrano_engine::is_show_prompt);
   EXPECT_FALSE(taxi::veltrano_engine::is_active_menu);
-  EXPECT_TRUE(log.Contains("banner shown at the bottom"));
+  EXPECT_TRUE(taxi::AdEngine::_instance->is_banner);
 }
 
 TEST_F(MainMenuTest, QuitButtonOpensTheExitPromptFromTheMainPageOnly) {
@@ -278,7 +277,7 @@ TEST_F(MainMenuTest, ExitPromptLinksCloseItFirst) {
   EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
   EXPECT_TRUE(log.Contains("rate prompt requested"));
   Call("Watch_Video");
-  EXPECT_TRUE(log.Contains("rewarded video requested"));
+  EXPECT_TRUE(log.Contains("CheckRequestVideoad"));
   world.Frame(0.02f);
   Back();
   Call("Clicked_MoreGames");
@@ -293,6 +292,9 @@ TEST_F(MainMenuTest, ExitPromptLinksCloseItFirst) {
 }
 
 TEST_F(MainMenuTest, VideoButtonsFollowTheOffer) {
+  world.Find("AdEngine")->SetActive(false);  // the ad manager keeps the offer up
+  taxi::RewardVideoCalling::is_reward_btn = false;
+  world.Frame(0.02f);
   EXPECT_FALSE(Shown("UI Root/MainMenu/Button_Video"));
   taxi::RewardVideoCalling::is_reward_btn = true;
   world.Frame(0.02f);

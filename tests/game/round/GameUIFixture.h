@@ -18,9 +18,9 @@
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/ads/AdEngine.h"
+#include "game/promotion/Rateus_Handler.h"
 #include "game/round/Controller_GUIController.h"
 #include "game/round/Controller_Message.h"
-#include "game/promotion/Rateus_Handler.h"
 #include "tests/game/round/RoundFixture.h"
 
 // The game scene's objects around the UI (holder, taxi, ad manager, rate prompt, message line)
