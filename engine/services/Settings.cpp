@@ -44,7 +44,8 @@ json ReadObjectFile(const std::string& path) {
   // Checked before opening: opening a FIFO would wait for a writer.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    throw SettingsError("cannot read settings file " + path + ": not a regular file");
+    throw SettingsError("cannot read settings file " + path + ": " +
+                        (error ? error.message() : "not a regular file"));
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw SettingsError("cannot read settings file " + path);

@@ -224,8 +224,14 @@ TEST_F(AppTest, AReadOnlyProgressFolderIsLoadedAndSaysItCannotSave) {
   fs::path out = dir / "out";
   fs::create_directories(out);
   fs::permissions(out, fs::perms::all);
-  // The superuser may write anywhere: play as an ordinary user then.
-  std::string asPlayer = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  // The superuser may write anywhere: play as an ordinary user then, on a copy of the assets
+  // that user can read wherever the build lives.
+  std::string asPlayer;
+  if (geteuid() == 0) {
+    fs::copy(fs::path(TAXI_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+    asPlayer = "TAXI_ASSETS='" + (dir / "assets").string() +
+               "' setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
   std::string errors;
   ASSERT_EQ(RunTaxi({"--headless", "--frames", "2", "--prefs", prefs, "--dump-state",
                      (out / "state.json").string()},
