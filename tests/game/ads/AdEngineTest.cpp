@@ -123,6 +123,29 @@ TEST_F(AdEngineTest, InterstitialTypeTwoServesAVideoFromTheVideoList) {
   EXPECT_EQ(events, (std::vector<std::string>{"OnInterLoadingAd", "OnLoadingAd", "OnAdLoaded"}));
 }
 
+TEST_F(AdEngineTest, AVideoAsInterstitialNeedsTwoVideoNetworks) {
+  struct Case {
+    const char* videoList;
+    bool served;
+    std::vector<std::string> events;
+  } cases[] = {{"3", false, {"OnInterLoadingAd"}},
+               {"3#6", true, {"OnInterLoadingAd", "OnLoadingAd", "OnAdLoaded"}}};
+  RecordEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.videoList);
+    world = std::make_unique<engine::World>();
+    server->answers = {{"sdk/inter.aspx", {true, "6#3~2"}},
+                       {"sdk/reward.aspx", {true, c.videoList}}};
+    AdEngine* ads = ReadyManager();
+    events.clear();
+    ads->fullAd();
+    Run(0.3f);
+    EXPECT_EQ(hub.card().has_value(), c.served);
+    EXPECT_EQ(events, c.events);
+    Run(1.2f);
+  }
+}
+
 TEST_F(AdEngineTest, InterstitialAnswerWithoutTildeChangesNothing) {
   server->answers = {{"sdk/inter.aspx", {true, "6#3"}}};
   AdEngine* ads = ReadyManager();
