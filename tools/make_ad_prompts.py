@@ -17,7 +17,7 @@ DIM = [0, 0, 0, 0.6]
 YELLOW = [1, 0.8, 0.15, 1]
 GREEN = [0.2, 0.75, 0.3, 1]
 TRACK = [0.25, 0.27, 0.33, 1]
-PANEL = [0.12, 0.22, 0.5, 0.98]
+PANEL = [1, 1, 1, 1]  # the atlas's own navy, as the HUD's boxes
 
 
 def node(name, pos=(0, 0), components=None, children=None, active=True):
@@ -49,6 +49,13 @@ def ok_button(target, method, pos):
                 [text("Label", "OK", 32, 5)])
 
 
+def card(w, h, children):
+    """The panel of a prompt: the atlas's rounded panel twice over, so that the screen below
+    never shows through its text."""
+    return node("Panel", (0, 0), [sprite(w, h, PANEL, 2)],
+                [node("Backing", (0, 0), [sprite(w, h, PANEL, 2)])] + children)
+
+
 def dim():
     return node("Dim", (0, 0), [sprite(1280, 720, DIM, 1, "white")])
 
@@ -58,10 +65,10 @@ def loading_panel(name, title):
     return node(name, (0, 0), [{"type": "LoadingAd", "loading": "./Panel/Bar/Fill",
                                 "PERCENTAGE": "./Panel/Percent"}], [
         dim(),
-        node("Panel", (0, 0), [sprite(560, 300, PANEL, 2)], [
+        card(560, 300, [
             text("Title", title, 40, 3, (0, 80), YELLOW),
-            node("Bar", (0, -10), [sprite(440, 34, TRACK, 3, "bar")], [
-                node("Fill", (0, 0), [sprite(440, 34, GREEN, 4, "bar", fillAmount=0)]),
+            node("Bar", (0, -10), [sprite(440, 34, TRACK, 3, "white")], [
+                node("Fill", (0, 0), [sprite(440, 34, GREEN, 4, "white", fillAmount=0)]),
             ]),
             text("Percent", "0%", 30, 5, (0, -80)),
         ]),
@@ -71,7 +78,7 @@ def loading_panel(name, title):
 def ad_prompts():
     sorry = node("SorryPrompt", (0, 0), None, [
         dim(),
-        node("Panel", (0, 0), [sprite(620, 320, PANEL, 2)], [
+        card(620, 320, [
             text("Title", "SORRY!", 44, 3, (0, 95), YELLOW),
             text("Message", "No video is available right now.", 28, 3, (0, 30)),
             text("Message_2", "Please try again later.", 28, 3, (0, -10)),
@@ -90,7 +97,7 @@ def ad_prompts():
 def video_reward():
     return node("VideoAddCongoPrompt", (0, 0), None, [
         dim(),
-        node("Panel", (0, 0), [sprite(620, 360, PANEL, 2)], [
+        card(620, 360, [
             text("Title", "CONGRATULATIONS!", 42, 3, (0, 115), YELLOW),
             text("Message", "Thanks for watching. You earned", 28, 3, (0, 50)),
             text("Amount", "50", 64, 3, (-40, -20), YELLOW),

@@ -191,7 +191,6 @@ def garage_scene():
             {"type": "MeshFilter", "primitive": 1, "primitiveSize": [5.4, 0.06, 5.4]},
             {"type": "MeshRenderer", "color": [0.85, 0.7, 0.25, 1]}]},
         showroom_car(),
-        {"name": "Rate_Us", "components": [{"type": "RewardVideoCalling"}]},
         garage_ui(),
     ]}
 

@@ -405,6 +405,7 @@ void AdEngine::UnHideAds(bool Top) {
 void AdEngine::ShowBannerOf(bool top, bool serviceAtTop) {
   if (isRemoveAds || bannerPriority.empty()) return;
   is_banner = true;
+  serviceBannerAtTop_ = serviceAtTop;
   if (bannerId == AD_SERVICE) {
     if (!AdsManager::isInitializeAds || !AdsManager::instance) return;
     try {
@@ -416,6 +417,10 @@ void AdEngine::ShowBannerOf(bool top, bool serviceAtTop) {
   } else if (bannerId == ZONE_NETWORK) {
     if (is_Zone_Configured) RequestBannerAd(top);
   }
+}
+
+void AdEngine::ServiceBannerReady() {
+  if (is_banner && bannerId == AD_SERVICE) ShowBannerOf(serviceBannerAtTop_, serviceBannerAtTop_);
 }
 
 void AdEngine::Banner_load_failed() {

@@ -81,6 +81,9 @@ class AdEngine : public engine::Behaviour {
   void showAfterResponse(bool show);
   void showVideoAfterResponse(bool show);
   void Banner_load_failed();
+  // The ad service finished initialising or loaded its banner: a banner that a screen still
+  // wants goes up now instead of waiting for the screen's next call.
+  void ServiceBannerReady();
   // The next banner network (wrapping to the front); returns its code.
   int change_bannerPriority();
   void init_banner(int code);
@@ -140,6 +143,8 @@ class AdEngine : public engine::Behaviour {
   void ShowRewardedVideo();
 
   static bool Online();
+
+  bool serviceBannerAtTop_ = false;  // where the last banner request puts the service's strip
 
   const std::vector<int> BannersdkArray = {3, 4};
   const std::vector<int> FullsdkArray = {3, 4, 6};

@@ -71,7 +71,10 @@ void AdsManager::InitializeAds() {
   if (!initialization_) {
     // One listener for every call: the service answers the first of overlapping calls.
     auto listener = std::make_shared<engine::AdServiceInitializationCallbacks>();
-    listener->complete = [] { isInitializeAds = true; };
+    listener->complete = [] {
+      isInitializeAds = true;
+      if (AdEngine::_instance) AdEngine::_instance->ServiceBannerReady();
+    };
     initialization_ = listener;
   }
   engine::AdServiceClient::Current().Initialize(_gameId, _testMode, initialization_);
@@ -109,7 +112,9 @@ void AdsManager::SetBannerPosition(BannerPos pos) {
 void AdsManager::LoadBanner() {
   SetBannerPosition(banner_pos);
   engine::AdServiceBannerLoadOptions options;
-  options.loadCallback = [] {};
+  options.loadCallback = [] {
+    if (AdEngine::_instance) AdEngine::_instance->ServiceBannerReady();
+  };
   options.errorCallback = [](const std::string&) {
     if (AdEngine* ads = AdEngine::_instance) {
       ads->bannerId = ads->change_bannerPriority();

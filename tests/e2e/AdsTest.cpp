@@ -47,24 +47,42 @@ class AdsTest : public ::testing::Test {
     settings["ads"]["desktop"][network][kind]["fill"] = false;
   }
 
-  // Plays the script's seconds of the game scene; returns the log and reads the dump.
-  std::string Play(const std::string& script, float seconds) {
+  // Plays the script's seconds of a scene opened by name (or, with an empty name, of the game
+  // from its start); returns the log and reads the dump.
+  std::string Play(const std::string& script, float seconds,
+                   const std::string& scene = "Scene_Game") {
     std::ofstream(dir / "settings.json") << settings.dump();
     std::ofstream(dir / "script.txt")
         << script << seconds - 0.1f << " dump " << (dir / "state.json").string() << "\n";
+    std::vector<std::string> args = {"--headless",
+                                     "--dt",
+                                     "0.05",
+                                     "--prefs",
+                                     prefs().string(),
+                                     "--settings",
+                                     (dir / "settings.json").string(),
+                                     "--script",
+                                     (dir / "script.txt").string(),
+                                     "--seconds",
+                                     std::to_string(seconds)};
+    if (!scene.empty()) args.insert(args.begin() + 1, {"--scene", scene});
     std::string output;
-    EXPECT_EQ(RunTaxi({"--headless", "--scene", "Scene_Game", "--dt", "0.05", "--prefs",
-                       prefs().string(), "--settings", (dir / "settings.json").string(), "--script",
-                       (dir / "script.txt").string(), "--seconds", std::to_string(seconds)},
-                      &output),
-              0)
-        << output;
+    EXPECT_EQ(RunTaxi(args, &output), 0) << output;
     std::ifstream in(dir / "state.json");
     state = nlohmann::json::parse(in);
     return output;
   }
 
   fs::path prefs() const { return dir / "prefs.sqlite"; }
+
+  void Store(const std::vector<std::pair<std::string, int>>& values) {
+    engine::PreferenceStore store(prefs().string());
+    for (const auto& [key, value] : values) store.SetInt(key, value);
+    ASSERT_TRUE(store.Commit());
+  }
+  int Stored(const std::string& key) const {
+    return engine::PreferenceStore(prefs().string()).GetInt(key, -1);
+  }
 
   // The lines of `log` that contain one of `marks`, in order, each shortened to its mark.
   static std::vector<std::string> Trace(const std::string& log,
@@ -101,6 +119,13 @@ const std::vector<std::string> kMarks = {": LoadingPrompt shown",
                                          "banner shown",
                                          "is disabled or hidden"};
 
+// The menus put up their banner on their own while a video plays; these leave it out.
+const std::vector<std::string> kPromptMarks = [] {
+  std::vector<std::string> marks = kMarks;
+  std::erase(marks, "banner shown");
+  return marks;
+}();
+
 TEST_F(AdsTest, AWatchedVideoPaysFiftyOnceItsPanelIsConfirmed) {
   const std::string log = Play(
       "1 call Rate_Us onVideoAddCalling\n"
@@ -121,6 +146,66 @@ TEST_F(AdsTest, AWatchedVideoPaysFiftyOnceItsPanelIsConfirmed) {
   std::ifstream in(dir / "again.json");
   EXPECT_EQ(nlohmann::json::parse(in)["currentMoney"].get<int>(), money);
   EXPECT_EQ(money, 1000 + 50);
+}
+
+// The watch-video buttons of the main menu and the garage reach the run-long Rate_Us: loading
+// panel, video, congratulation panel, and its OK pays 50 into the saved progress.
+TEST_F(AdsTest, TheMenusWatchVideoButtonsPayFiftyOnConfirmation) {
+  struct Case {
+    const char* scene;
+    const char* press;
+  } cases[] = {{"Scene_MainMenu", "click \"UI Root/MainMenu/Button_Video\""},
+               {"Scene_Garage", "call \"UI Root\" Watch_Video"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    fs::remove(prefs());
+    const std::string log = Play(std::string("1 ") + c.press +
+                                     "\n"
+                                     "3.5 dump " +
+                                     (dir / "before.json").string() +
+                                     "\n"
+                                     "4 click Rate_Us/VideoAddCongoPrompt/Panel/OK\n",
+                                 5, c.scene);
+    EXPECT_EQ(
+        Trace(log, kPromptMarks),
+        (std::vector<std::string>{": LoadingPrompt shown", ": LoadingPrompt closed", "video shown",
+                                  "VideoAddCongoPrompt shown", "VideoAddCongoPrompt closed"}))
+        << log;
+    std::ifstream before(dir / "before.json");
+    EXPECT_EQ(nlohmann::json::parse(before)["currentMoney"].get<int>(), 1000);  // not yet
+    EXPECT_EQ(state["scene"], c.scene);
+    EXPECT_EQ(state["currentMoney"].get<int>(), 1000 + 50);
+    EXPECT_EQ(Stored("currentMoney"), 1000 + 50);
+  }
+}
+
+TEST_F(AdsTest, InTheMainMenuEveryNetworkFailingEndsOnTheSorryPanel) {
+  for (const char* network : {"service", "zone", "placement"}) Fail(network, "video");
+  const std::string log = Play(
+      "1 click \"UI Root/MainMenu/Button_Video\"\n"
+      "3 click AdPrompts/SorryPrompt/Panel/OK\n",
+      4, "Scene_MainMenu");
+  EXPECT_EQ(Trace(log, kPromptMarks),
+            (std::vector<std::string>{": LoadingPrompt shown", ": LoadingPrompt closed",
+                                      "SorryPrompt shown", "SorryPrompt closed"}))
+      << log;
+  EXPECT_EQ(state["currentMoney"].get<int>(), 1000);
+}
+
+// A player who has given the consent starts the game: the splash passes at once and the main
+// menu's banner goes up once the ad service is ready; a bought "remove ads" keeps it away.
+TEST_F(AdsTest, TheMainMenuShowsItsBannerUnlessAdsAreRemoved) {
+  for (bool removeAds : {false, true}) {
+    SCOPED_TRACE(removeAds);
+    fs::remove(prefs());
+    Store({{"FirstTimeEntry", 1}, {"PrivacyPolicy", 0}});
+    if (removeAds) Store({{"isRemoveAds", 1}});  // the key alone is the purchase
+    const std::string log = Play("", 4, "");
+    EXPECT_EQ(state["scene"], "Scene_MainMenu");
+    EXPECT_EQ(Trace(log, {"banner shown"}),
+              removeAds ? std::vector<std::string>{} : std::vector<std::string>{"banner shown"})
+        << log;
+  }
 }
 
 TEST_F(AdsTest, WithEveryNetworkFailingTheSorryPanelOpens) {

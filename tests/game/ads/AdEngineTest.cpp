@@ -123,6 +123,29 @@ TEST_F(AdEngineTest, InterstitialTypeTwoServesAVideoFromTheVideoList) {
   EXPECT_EQ(events, (std::vector<std::string>{"OnInterLoadingAd", "OnLoadingAd", "OnAdLoaded"}));
 }
 
+TEST_F(AdEngineTest, AVideoAsInterstitialNeedsTwoVideoNetworks) {
+  struct Case {
+    const char* videoList;
+    bool served;
+    std::vector<std::string> events;
+  } cases[] = {{"3", false, {"OnInterLoadingAd"}},
+               {"3#6", true, {"OnInterLoadingAd", "OnLoadingAd", "OnAdLoaded"}}};
+  RecordEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.videoList);
+    world = std::make_unique<engine::World>();
+    server->answers = {{"sdk/inter.aspx", {true, "6#3~2"}},
+                       {"sdk/reward.aspx", {true, c.videoList}}};
+    AdEngine* ads = ReadyManager();
+    events.clear();
+    ads->fullAd();
+    Run(0.3f);
+    EXPECT_EQ(hub.card().has_value(), c.served);
+    EXPECT_EQ(events, c.events);
+    Run(1.2f);
+  }
+}
+
 TEST_F(AdEngineTest, InterstitialAnswerWithoutTildeChangesNothing) {
   server->answers = {{"sdk/inter.aspx", {true, "6#3"}}};
   AdEngine* ads = ReadyManager();
@@ -291,6 +314,44 @@ TEST_F(AdEngineTest, HideAdsDestroysEveryZoneBanner) {
   EXPECT_TRUE(ads->arrayList.empty());
   EXPECT_TRUE(hub.banners().empty());
 }
+
+struct EarlyBannerCase {
+  const char* name;
+  bool top;          // UnHideAds(true) or UnHideAds()
+  bool hiddenAgain;  // HideAds() before the banner has loaded
+};
+
+class EarlyServiceBannerTest : public AdsFixture,
+                               public ::testing::WithParamInterface<EarlyBannerCase> {};
+
+// A screen that asks before the service has initialised or loaded its banner still gets it.
+TEST_P(EarlyServiceBannerTest, GoesUpOnceTheServiceHasOne) {
+  const EarlyBannerCase& c = GetParam();
+  hub.zone.initLatencySeconds = 5;  // its configuration would ask for a bottom banner itself
+  AdEngine* ads = MakeManager();
+  Step();  // the lists exist; the service is still initialising
+  ASSERT_FALSE(taxi::AdsManager::isInitializeAds);
+  if (c.top) {
+    ads->UnHideAds(true);
+  } else {
+    ads->UnHideAds();
+  }
+  if (c.hiddenAgain) ads->HideAds();
+  Run(1);
+  if (c.hiddenAgain) {
+    EXPECT_TRUE(hub.banners().empty());
+  } else {
+    ASSERT_EQ(hub.banners().size(), 1u);
+    EXPECT_EQ(hub.banners()[0].network, "Ad service");
+    EXPECT_EQ(hub.banners()[0].top, c.top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, EarlyServiceBannerTest,
+                         ::testing::Values(EarlyBannerCase{"Top", true, false},
+                                           EarlyBannerCase{"Bottom", false, false},
+                                           EarlyBannerCase{"HiddenBeforeItLoads", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdEngineTest, ZoneNetworkConfiguringLateShowsTheWantedBanner) {
   server->answers = {{"sdk/banner.aspx", {true, "4"}}};

@@ -66,11 +66,16 @@ TEST_F(PromptsTest, InterstitialLoadingPanelStaysClosedOffline) {
 
 TEST_F(PromptsTest, ADisabledListenerChangesNoPanel) {
   prompts->gameObject().SetActive(false);
-  for (auto* event :
-       {&AdEngine::OnLoadingAd, &AdEngine::OnSorryPrompt, &AdEngine::OnInterLoadingAd}) {
-    event->Invoke();
+  // Neither the events that open panels nor those that close them reach it.
+  for (bool open : {false, true}) {
+    for (engine::GameObject* panel : {loadingPanel, sorryPanel, interPanel}) panel->SetActive(open);
+    for (auto* event : {&AdEngine::OnLoadingAd, &AdEngine::OnAdLoaded, &AdEngine::OnSorryPrompt,
+                        &AdEngine::OnInterLoadingAd, &AdEngine::OnInterAdLoaded}) {
+      event->Invoke();
+    }
+    EXPECT_EQ(Open(), std::vector<bool>(3, open));
   }
-  EXPECT_EQ(Open(), (std::vector<bool>{false, false, false}));
+  for (engine::GameObject* panel : {loadingPanel, sorryPanel, interPanel}) panel->SetActive(false);
   prompts->gameObject().SetActive(true);
   AdEngine::OnSorryPrompt.Invoke();
   EXPECT_TRUE(sorryPanel->activeSelf());
