@@ -150,7 +150,6 @@ def garage_ui():
          "moneyLabel": "./Background/Money/Label"}],
         children=children)
     bind(ui)
-    ui["children"].append({"template": "templates/DailyBonus", "name": "DailyBonus"})
     return ui
 
 

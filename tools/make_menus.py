@@ -485,6 +485,12 @@ def exit_prompt():
     ])
 
 
+def place_daily_bonus(ui):
+    """The daily bonus panel (made with the garage's UI) takes its spot in the menu."""
+    spot = next(i for i, c in enumerate(ui["children"]) if c.get("name") == "DailyBonus")
+    ui["children"][spot] = {"template": "templates/DailyBonus", "name": "DailyBonus"}
+
+
 def menu_scene():
     fields = {
         "type": "Controller_MainMenu",
@@ -506,6 +512,7 @@ def menu_scene():
         node("CrossPromotion", (0, 0)),
     ])
     bind(root)
+    place_daily_bonus(root)
     return {"objects": [root]}
 
 
