@@ -119,7 +119,8 @@ def daily_bonus():
     d = BONUS
     panel = node("Panel", active=False, children=[
         blocker(d),
-        node("Window", (0, 0), [sprite(560, 360, INK, d + 1)]),
+        # Opaque, so the menu below does not show through.
+        node("Window", (0, 0), [sprite(560, 360, INK[:3] + [1], d + 1, "white")]),
         text("Title", "DAILY BONUS", 44, d + 2, (0, 120), YELLOW),
         text("Caption", "Your coins for today:", 24, d + 2, (0, 55)),
         text("Amount", "0 Coins", 52, d + 2, (0, -5), GREEN),
@@ -150,7 +151,6 @@ def garage_ui():
          "moneyLabel": "./Background/Money/Label"}],
         children=children)
     bind(ui)
-    ui["children"].append({"template": "templates/DailyBonus", "name": "DailyBonus"})
     return ui
 
 

@@ -20,6 +20,7 @@ MENU_ATLAS = "sprites/menu"
 SKY = [0.09, 0.14, 0.27, 1]
 PAGE = 20  # depth band of the pages; the prompts draw above them
 PROMPT = 60
+PROMPT_INK = INK[:3] + [1]  # prompts lie over a page: opaque, so it does not show through
 
 # name: (x, y, w, h) in the menu atlas.
 MENU_SPRITES = {
@@ -29,8 +30,13 @@ MENU_SPRITES = {
     "sound_off": (64, 48, 64, 64),
     "lock": (96, 0, 32, 40),
     "badge": (0, 112, 64, 64),
-    "button_white": (0, 176, 64, 16),
+    "button_white": (0, 184, 64, 64),
 }
+MENU_HEIGHT = 256  # px of the menu atlas; it is 128 px wide
+# The white plate is drawn in nine slices, its borders just past the corner radius, so buttons
+# of any size keep round corners of 12 units, as the game scene's buttons do.
+PLATE_RADIUS = 24  # atlas px
+MENU_PIXELS_PER_UNIT = 2
 
 
 def button(*args, **kwargs):
@@ -94,11 +100,12 @@ def paint_menu(name, w, h):
                                                                                    255)
             return clear
         return medal
-    return rounded(w, h, 7, (255, 255, 255, 255))  # a button: takes its colour as it is
+    # A button: takes its colour as it is.
+    return rounded(w, h, PLATE_RADIUS, (255, 255, 255, 255))
 
 
 def write_menu_atlas(assets):
-    size = 192
+    size = MENU_HEIGHT
     pixels = [[(0, 0, 0, 0)] * 128 for _ in range(size)]
     for name, (sx, sy, w, h) in MENU_SPRITES.items():
         paint = paint_menu(name, w, h)
@@ -107,8 +114,10 @@ def write_menu_atlas(assets):
                 pixels[sy + y][sx + x] = paint(x, y)
     os.makedirs(os.path.join(assets, "sprites"), exist_ok=True)
     write_png(os.path.join(assets, "sprites", "menu.png"), 128, size, pixels)
-    listing = {"sprites": {n: {"x": x, "y": y, "w": w, "h": h}
+    listing = {"pixelsPerUnit": MENU_PIXELS_PER_UNIT,
+               "sprites": {n: {"x": x, "y": y, "w": w, "h": h}
                            for n, (x, y, w, h) in MENU_SPRITES.items()}}
+    listing["sprites"]["button_white"]["border"] = [PLATE_RADIUS + 2] * 4
     with open(os.path.join(assets, "sprites", "menu.json"), "w") as f:
         json.dump(listing, f, indent=2)
         f.write("\n")
@@ -182,7 +191,7 @@ def consent_template():
     blocker = {"type": "UIButton"}  # takes every press, so the scene below stays untouched
     policy = node("Panel_PrivacyPolicy", active=False, children=[
         node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
-        node("Panel", (0, 0), [sprite(860, 560, INK, d + 1, "white")]),
+        node("Panel", (0, 0), [sprite(860, 560, PROMPT_INK, d + 1, "white")]),
         text("Title", "PRIVACY POLICY", 46, d + 2, (0, 220), YELLOW),
         text("Body", "Before you drive, please read how we handle your data.\n"
              "The game keeps your progress on this device. Ads and the\n"
@@ -192,7 +201,7 @@ def consent_template():
         node("CheckBox", (-250, -70), [menu_sprite("check_sign", 56, 56, d + 3),
                                        {"type": "UIButton",
                                         "onClick": [Call("OnPrivacyCheckBoxButtonClick")]}]),
-        text("CheckCaption", "Tick to read the terms before you agree", 22, d + 2, (30, -70)),
+        text("CheckCaption", "Tick to read the terms before you agree", 22, d + 2, (45, -70)),
         button("Button_OK", (-130, -180), 240, 76, "OK", GREEN, d + 3,
                click="OnPrivacyOkButtonClick", size=34),
         button("Button_Exit", (130, -180), 240, 76, "EXIT", RED, d + 3,
@@ -201,7 +210,7 @@ def consent_template():
     ])
     accept = node("Panel_PrivacyPolicyAccept", active=False, children=[
         node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
-        node("Panel", (0, 0), [sprite(860, 520, INK, d + 1, "white")]),
+        node("Panel", (0, 0), [sprite(860, 520, PROMPT_INK, d + 1, "white")]),
         text("Title", "TERMS OF USE", 46, d + 2, (0, 200), YELLOW),
         text("Body", "Play fair, drive safe in real life, and enjoy the city.\n"
              "Untick the box and press OK to agree and start,\n"
@@ -224,7 +233,7 @@ def splash_scene():
     d = PAGE
     prompt = node("privacy_policy_prompt", active=False, children=[
         node("Dim", (0, 0), [full_screen(DIM, PROMPT)]),
-        node("Panel", (0, -40), [sprite(780, 380, INK, PROMPT + 1, "white")]),
+        node("Panel", (0, -40), [sprite(780, 380, PROMPT_INK, PROMPT + 1, "white")]),
         text("Title", "YOUR PRIVACY", 40, PROMPT + 2, (0, 90), YELLOW),
         text("Body", "We use your device identifier for ads and the score board.\n"
              "Press ACCEPT to agree and continue.", 24, PROMPT + 2, (0, 10)),
@@ -345,8 +354,8 @@ def main_page():
 
 
 def video_button(pos, depth):
-    return button("Button_Video", pos, 240, 70, "WATCH VIDEO +50 $", RED, depth,
-                  click="Watch_Video", size=22)
+    return button("Button_Video", pos, 270, 70, "WATCH VIDEO +50 $", RED, depth,
+                  click="Watch_Video", size=20)
 
 
 def about_page():
@@ -451,7 +460,7 @@ def privacy_page():
         button("Button_Down", (480, -120), 80, 80, "v", BLUE, d + 4, click="ScrollPrivacyDown",
                size=30),
     ])
-    panel = node("Panel", (0, -10), [sprite(1100, 600, INK, d + 1, "white")], [
+    panel = node("Panel", (0, -10), [sprite(1100, 600, PROMPT_INK, d + 1, "white")], [
         quest_log,
         text("Heading", "PRIVACY", 40, d + 5, (0, 255), YELLOW),
         button("Button_Back", (-450, 255), 160, 64, "BACK", GREY, d + 5,
@@ -469,7 +478,7 @@ def exit_prompt():
     d = PROMPT
     return node("Exit_prompt", active=False, children=[
         node("Dim", (0, 0), [full_screen(DIM, d)]),
-        node("Panel", (0, 0), [sprite(760, 480, INK, d + 1, "white")]),
+        node("Panel", (0, 0), [sprite(760, 480, PROMPT_INK, d + 1, "white")]),
         text("Title", "LEAVING ALREADY?", 44, d + 2, (0, 180), YELLOW),
         text("Body", "Do you really want to quit the game?", 28, d + 2, (0, 110)),
         button("Button_Yes", (-170, 20), 280, 80, "YES, QUIT", RED, d + 3, click="exit_yes",
@@ -483,6 +492,12 @@ def exit_prompt():
         dict(video_button((0, -175), d + 3), active=False),
         text("Keys", "Y quit   Esc no   R rate us   G more games", 18, d + 2, (0, -220)),
     ])
+
+
+def place_daily_bonus(ui):
+    """The daily bonus panel (made with the garage's UI) takes its spot in the menu."""
+    spot = next(i for i, c in enumerate(ui["children"]) if c.get("name") == "DailyBonus")
+    ui["children"][spot] = {"template": "templates/DailyBonus", "name": "DailyBonus"}
 
 
 def menu_scene():
@@ -506,6 +521,7 @@ def menu_scene():
         node("CrossPromotion", (0, 0)),
     ])
     bind(root)
+    place_daily_bonus(root)
     return {"objects": [root]}
 
 

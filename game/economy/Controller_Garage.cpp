@@ -14,7 +14,6 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/ads/RewardVideoCalling.h"
-#include "game/economy/Daily_Bonus_Controller.h"
 #include "game/state/Controller_StaticValues.h"
 #include "game/state/PreferenceArrays.h"
 
@@ -432,7 +431,6 @@ void Controller_Garage::Update() {
 // cancels and C opens the coin shop.
 void Controller_Garage::KeyboardShortcuts() {
   using engine::Input;
-  if (Daily_Bonus_Controller::panelShown()) return;
   if (Prompt_Buy && Prompt_Buy->activeSelf()) {
     if (Input::GetKeyDown("return")) Clicked_Buy();
     if (Input::GetKeyDown("backspace")) Clicked_Cancel();

@@ -56,9 +56,10 @@ std::int64_t Daily_Bonus_Controller::LocalDay(Clock::time_point moment) {
 }
 
 bool Daily_Bonus_Controller::panelShown() {
+  if (!live_) return false;
   // The frame the panel closes counts too, so its key does not also act behind it.
-  if (closedFrame_ == engine::Time::frameCount) return true;
-  return live_ && live_->dailyBonus && live_->dailyBonus->activeInHierarchy();
+  if (live_->closedFrame_ == engine::Time::frameCount) return true;
+  return live_->dailyBonus && live_->dailyBonus->activeInHierarchy();
 }
 
 void Daily_Bonus_Controller::Reflect(engine::Reflector& r) {

@@ -58,7 +58,7 @@ class Daily_Bonus_Controller : public engine::Behaviour {
   void ShowPanel();
   void StoreVisit();
   static inline Daily_Bonus_Controller* live_ = nullptr;
-  static inline int closedFrame_ = -1;
+  int closedFrame_ = -1;
 };
 
 }  // namespace taxi

@@ -23,6 +23,7 @@
 #include "engine/ui/UISprite.h"
 #include "game/ads/AdEngine.h"
 #include "game/ads/RewardVideoCalling.h"
+#include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/Controller_AchieManager.h"
 #include "game/promotion/Rateus_Handler.h"
 #include "game/promotion/veltrano_engine.h"
@@ -203,11 +204,14 @@ void Controller_MainMenu::Update() {
   SetPage(videoAd_Btn, offerVideo);
   SetPage(videoAdExit_Btn, offerVideo);
   UpdtaeTime();
-  InputHandler();
-  if (Input::backPressed()) {
-    BackKey();
-  } else {
-    KeyboardInput();
+  // The daily bonus panel covers the menu: swipes and keys wait until it is answered.
+  if (!Daily_Bonus_Controller::panelShown()) {
+    InputHandler();
+    if (Input::backPressed()) {
+      BackKey();
+    } else {
+      KeyboardInput();
+    }
   }
   if (veltrano_engine::is_active_menu) {
     veltrano_engine::is_active_menu = false;

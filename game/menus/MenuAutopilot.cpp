@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/UIButton.h"
+#include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/Controller_MainMenu.h"
 #include "game/round/Autopilot.h"
 
@@ -53,6 +54,7 @@ MenuAutopilot::Screen MenuAutopilot::Showing() const {
   if (Shown("Panel_PrivacyPolicy")) return Screen::Consent;
   const std::string& scene = engine::SceneManager::activeSceneName();
   if (scene == "Scene_Splash" && Shown("UI Root/privacy_policy_prompt")) return Screen::Splash;
+  if (Daily_Bonus_Controller::panelShown()) return Screen::DailyBonus;
   if (scene == "Scene_MainMenu" && Shown(kMainPage)) {
     GameObject* root = GameObject::Find("UI Root");
     auto* menu = root ? root->GetComponent<Controller_MainMenu>() : nullptr;
@@ -87,6 +89,9 @@ void MenuAutopilot::Answer(Screen screen) {
     case Screen::Splash:
       ClickButton(kSplashAccept);
       break;
+    case Screen::DailyBonus:
+      ClickButton(kBonusOk);
+      break;
     case Screen::MainMenu:
       if (!GameObject::Find("UI Root")->SendMessage("Clicked_Play")) {
         engine::Log::Warning("autopilot: the main menu has no Play");
@@ -98,8 +103,9 @@ void MenuAutopilot::Answer(Screen screen) {
     case Screen::None:
       break;
   }
-  static constexpr const char* kNames[] = {"", "the privacy consent", "the splash prompt",
-                                           "the main menu", "the garage"};
+  static constexpr const char* kNames[] = {
+      "",          "the privacy consent", "the splash prompt", "the daily bonus", "the main menu",
+      "the garage"};
   engine::Log::Info(std::string("autopilot: answered ") + kNames[static_cast<int>(screen)]);
 }
 

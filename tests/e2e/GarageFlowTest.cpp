@@ -36,8 +36,7 @@ TEST(GarageFlowTest, BoughtPaintAndTyreReachTheGameAndSurviveARestart) {
     store.SetInt("currentMoney", 20000);
     ASSERT_TRUE(store.Commit());
   }
-  std::ofstream(dir / "garage.txt") << "0.1 call \"UI Root/DailyBonus\" Clicked_Bonus_Button_Ok\n"
-                                       "0.2 call \"UI Root\" Clicked_GetTextureOptions\n"
+  std::ofstream(dir / "garage.txt") << "0.2 call \"UI Root\" Clicked_GetTextureOptions\n"
                                        "0.6 call \"UI Root\" Clicked_Texture_1\n"
                                        "0.7 click \"UI Root/Prompt_Buy/Buy\"\n"
                                        "0.8 call \"UI Root\" Clicked_Texture_1\n"
@@ -54,7 +53,7 @@ TEST(GarageFlowTest, BoughtPaintAndTyreReachTheGameAndSurviveARestart) {
   EXPECT_EQ(game["scene"], "Scene_Game");
   EXPECT_EQ(game["carTexture"], 1);
   EXPECT_EQ(game["tyreTexture"], 2);
-  EXPECT_EQ(game["currentMoney"].get<int>() < 20000 - 4000 + 500, true);
+  EXPECT_EQ(game["currentMoney"], 20000 - 1000 - 3000);
 
   ASSERT_EQ(RunGame(common + "--scene Scene_Garage --frames 3 --dump-state " +
                     (dir / "again.json").string()),

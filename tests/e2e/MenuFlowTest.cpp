@@ -33,87 +33,69 @@ nlohmann::json ReadJson(const fs::path& path) {
   return nlohmann::json::parse(in);
 }
 
-// The game's assets with a stand-in garage scene (an empty room) in place of the real one, so
-// the run stops where the garage begins.
+// Runs in a folder of its own, with its own settings folder.
 class MenuFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("taxi-e2e-menus-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir / "assets/scenes");
-    const fs::path real = fs::path(TAXI_SOURCE_DIR) / "assets";
-    for (const auto& entry : fs::directory_iterator(real)) {
-      if (entry.path().filename() != "scenes") {
-        fs::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
-      }
-    }
-    for (const auto& entry : fs::directory_iterator(real / "scenes")) {
-      fs::create_symlink(entry.path(), dir / "assets/scenes" / entry.path().filename());
-    }
-    fs::remove(dir / "assets/scenes/Scene_Garage.json");
-    fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "tests/e2e/fixtures/Scene_Garage.json",
-                  dir / "assets/scenes/Scene_Garage.json");
-    setenv("TAXI_ASSETS", (dir / "assets").c_str(), 1);
+    fs::create_directories(dir);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   }
-  void TearDown() override {
-    unsetenv("TAXI_ASSETS");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
   std::string File(const std::string& name) const { return (dir / name).string(); }
   fs::path dir;
 };
 
-// A fresh store: the consent, the splash prompt and Play answered by the autopilot lead to the
-// garage; a round from there, paused and left through MAIN MENU, comes back to the menu with
-// the round's money saved; and the next start goes straight to the menu.
+// One run from a fresh store, as a player plays it: the autopilot answers the consent, the
+// splash prompt, the daily bonus, Play and the garage's exit, and drives the first wave; the
+// round is paused in the second wave and left through MAIN MENU, which comes back to the menu
+// with the round's money saved. The next start goes straight to the menu.
 TEST_F(MenuFlowTest, FreshStoreReachesTheGarageAndARoundComesBackToTheMenu) {
   const std::string prefs = File("prefs.sqlite");
+  // With a fixed frame time the run is the same every time: the garage is up at 3 s, the
+  // round starts at 4 s and its first customer is delivered before 55 s.
+  std::ofstream(dir / "run.script")
+      << "3 dump " << File("garage.json") << "\n"
+      << "62 click \"UI Root/GamePlay/Pause\"\n"
+         "62.1 click \"UI Root/GamePause/Background_Pause/MainMenu\"\n"
+         "62.4 dump "
+      << File("menu.json") << "\n"
+      << "62.5 quit\n";
   std::string output;
-  ASSERT_EQ(RunTaxi({"--headless", "--autopilot", "--dt", "0.02", "--seconds", "4", "--prefs",
-                     prefs, "--dump-state", File("garage.json")},
+  ASSERT_EQ(RunTaxi({"--headless", "--autopilot", "--dt", "0.02", "--seed", "1", "--prefs", prefs,
+                     "--script", File("run.script")},
                     &output),
             0)
       << output;
-  EXPECT_EQ(ReadJson(dir / "garage.json")["scene"], "Scene_Garage") << output;
-  for (const char* answered : {"the privacy consent", "the splash prompt", "the main menu"}) {
+  for (const char* answered : {"the privacy consent", "the splash prompt", "the daily bonus",
+                               "the main menu", "the garage"}) {
     EXPECT_NE(output.find(std::string("autopilot: answered ") + answered), std::string::npos)
         << answered << "\n"
         << output;
   }
+  nlohmann::json garage = ReadJson(dir / "garage.json");
+  EXPECT_EQ(garage["scene"], "Scene_Garage") << output;
+  EXPECT_GT(garage["currentMoney"].get<int>(), 1000) << "the daily bonus was taken";
+  nlohmann::json menu = ReadJson(dir / "menu.json");
+  EXPECT_EQ(menu["scene"], "Scene_MainMenu") << output;
+  EXPECT_EQ(menu["currentGameState"], 5);
+  EXPECT_GE(menu["totalDelivery"].get<int>(), 1);
+  EXPECT_GT(menu["currentMoney"].get<int>(), garage["currentMoney"].get<int>()) << "the fares";
   {
     engine::PreferenceStore store(prefs);
     EXPECT_EQ(store.GetInt("FirstTimeEntry", -1), 1);
     EXPECT_EQ(store.GetInt("PrivacyPolicy", -1), 0);
     EXPECT_EQ(store.GetInt("totalLicence", -1), 1);
-  }
-
-  // The first wave's customer is delivered within 50 s; the round is paused in the next one.
-  std::ofstream(dir / "round.script")
-      << "52 click \"UI Root/GamePlay/Pause\"\n"
-         "52.1 click \"UI Root/GamePause/Background_Pause/MainMenu\"\n"
-         "53 quit\n";
-  output.clear();
-  ASSERT_EQ(RunTaxi({"--headless", "--scene", "Scene_Game", "--autopilot", "--dt", "0.02", "--seed",
-                     "1", "--prefs", prefs, "--script", File("round.script"), "--dump-state",
-                     File("menu.json")},
-                    &output),
-            0)
-      << output;
-  nlohmann::json menu = ReadJson(dir / "menu.json");
-  EXPECT_EQ(menu["scene"], "Scene_MainMenu") << output;
-  EXPECT_EQ(menu["currentGameState"], 5);
-  EXPECT_GE(menu["totalDelivery"].get<int>(), 1);
-  EXPECT_GT(menu["currentMoney"].get<int>(), 1000);
-  {
-    engine::PreferenceStore store(prefs);
     EXPECT_EQ(store.GetInt("currentMoney"), menu["currentMoney"].get<int>());
+    EXPECT_GE(store.GetInt("totalDelivery"), 1);
   }
 
-  // One frame in the first scene, one in the splash scene, then the menu.
+  // One frame in the first scene, one in the splash scene, then the menu; the autopilot found
+  // nothing to answer before it.
   output.clear();
-  ASSERT_EQ(RunTaxi({"--headless", "--dt", "0.02", "--frames", "2", "--prefs", prefs,
+  ASSERT_EQ(RunTaxi({"--headless", "--autopilot", "--dt", "0.02", "--frames", "2", "--prefs", prefs,
                      "--dump-state", File("second.json")},
                     &output),
             0)

@@ -184,8 +184,6 @@ TEST_F(GarageTest, ExitSlidesOutAndStartsTheGameHalfASecondLater) {
 
 TEST_F(GarageTest, KeysOpenChooseAndClose) {
   Open(5000);
-  Call("UI Root/DailyBonus", "Clicked_Bonus_Button_Ok");
-  SV::currentMoney = 5000;
   Key("2");
   EXPECT_EQ(garage->currentScene, Controller_Garage::TEXTURE_OPTIONS);
   Key("2");

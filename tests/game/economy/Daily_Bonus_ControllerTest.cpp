@@ -47,7 +47,7 @@ class DailyBonusTest : public EconomyFixture {
   // One visit of the scene holding the bonus at `moment`; true when the panel shows.
   bool Visit(Clock::time_point moment) {
     Daily_Bonus_Controller::now = [moment] { return moment; };
-    world.LoadSceneNow("Scene_Garage");
+    world.LoadSceneNow("Scene_MainMenu");
     world.Frame(0.02f);
     bonus = At("UI Root/DailyBonus")->GetComponent<Daily_Bonus_Controller>();
     return Shown("UI Root/DailyBonus/Panel");
@@ -101,7 +101,7 @@ TEST_F(DailyBonusTest, OkAddsTheBonusToTheStoredMoney) {
   EXPECT_EQ(SV::currentMoney, 1350);
   EXPECT_EQ(PlayerPrefs::GetInt("currentMoney"), 1350);
   EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel"));
-  EXPECT_EQ(world.sceneName(), "Scene_Garage") << "the key did not also drive off";
+  EXPECT_FALSE(Shown("UI Root/LoadingMenu")) << "the key did not also press Play";
 }
 
 TEST_F(DailyBonusTest, LabelReadsTheAmountAndCoins) {

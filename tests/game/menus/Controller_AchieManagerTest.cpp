@@ -180,4 +180,93 @@ TEST_F(AchieManagerTest, AchievementsPageUncoversUnlockedSlotsOnEachVisit) {
   }
 }
 
+// Every tier of every counting ladder: one short of its threshold unlocks nothing, the
+// threshold itself unlocks it, shows its message, saves the tier and starts the count again.
+struct TierCase {
+  const char* ladder;  // the tier's key
+  int* counter;
+  int unlockedBefore, threshold;
+  const char* message;
+};
+
+class TierThresholdTest : public AchieManagerTest,
+                          public ::testing::WithParamInterface<TierCase> {};
+
+TEST_P(TierThresholdTest, OneShortUnlocksNothingAndTheThresholdUnlocks) {
+  const TierCase& c = GetParam();
+  Save(0, 0, 0, 0, 1);
+  store.SetInt(c.ladder, c.unlockedBefore);
+  Controller_AchieManager* manager = Manager();
+  *c.counter = c.threshold - 1;
+  manager->CheckAchievement();
+  EXPECT_EQ(store.GetInt(c.ladder), c.unlockedBefore);
+  EXPECT_EQ(*c.counter, c.threshold - 1);
+  EXPECT_EQ(Shown(), "");
+  *c.counter = c.threshold;
+  manager->CheckAchievement();
+  EXPECT_EQ(store.GetInt(c.ladder), c.unlockedBefore + 1);
+  EXPECT_EQ(*c.counter, 0);
+  EXPECT_EQ(Shown(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ladders, TierThresholdTest,
+    ::testing::Values(TierCase{"achie_OpenDistance", &SV::totalDistance, 0, 1000,
+                               "You Unlocked SMART RIDER Achievement"},
+                      TierCase{"achie_OpenDistance", &SV::totalDistance, 1, 10000,
+                               "You Unlocked CRAZY RUNNER Achievement"},
+                      TierCase{"achie_OpenDistance", &SV::totalDistance, 2, 50000,
+                               "You Unlocked AMAZING RUN Achievement"},
+                      TierCase{"achie_OpenDistance", &SV::totalDistance, 3, 100000,
+                               "You Unlocked DOWNTOWN CHASER Achievement"},
+                      TierCase{"achie_OpenCrash", &SV::totalCrash, 0, 50,
+                               "You Unlocked LITTLE WRECKER Achievement"},
+                      TierCase{"achie_OpenCrash", &SV::totalCrash, 1, 100,
+                               "You Unlocked ROAD SLAMMER Achievement"},
+                      TierCase{"achie_OpenCrash", &SV::totalCrash, 2, 500,
+                               "You Unlocked DEMOLISHER Achievement"},
+                      TierCase{"achie_OpenCrash", &SV::totalCrash, 3, 1000,
+                               "You Unlocked DOWNTOWN CRUSHER Achievement"},
+                      TierCase{"achie_OpenDelivary", &SV::totalDelivery, 0, 10,
+                               "You Unlocked FIRST MET Achievement"},
+                      TierCase{"achie_OpenDelivary", &SV::totalDelivery, 1, 50,
+                               "You Unlocked TOWN TRAVELLER Achievement"},
+                      TierCase{"achie_OpenDelivary", &SV::totalDelivery, 2, 500,
+                               "You Unlocked PEOPLE'S CHOICE  Achievement"},
+                      TierCase{"achie_OpenDelivary", &SV::totalDelivery, 3, 1000,
+                               "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}));
+
+// The engine ladder counts engines bought: each tier needs exactly its count, one more or one
+// less unlocks nothing, and the count is kept.
+struct EngineCase {
+  int unlockedBefore;
+  const char* message;
+};
+
+class EngineTierTest : public AchieManagerTest, public ::testing::WithParamInterface<EngineCase> {};
+
+TEST_P(EngineTierTest, OnlyTheExactCountUnlocks) {
+  const EngineCase& c = GetParam();
+  Save(0, 0, 0, c.unlockedBefore, 1);
+  Controller_AchieManager* manager = Manager();
+  const int exact = c.unlockedBefore + 1;
+  for (int count : {exact - 1, exact + 1}) {
+    SV::totalCarValue = count;
+    manager->CheckAchievement();
+    EXPECT_EQ(manager->achie_OpenCarValue, c.unlockedBefore) << count << " engines";
+  }
+  SV::totalCarValue = exact;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenCarValue, exact);
+  EXPECT_EQ(store.GetInt("achie_OpenCarValue"), exact);
+  EXPECT_EQ(SV::totalCarValue, exact);
+  EXPECT_EQ(Shown(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ladder, EngineTierTest,
+                         ::testing::Values(EngineCase{0, ""},
+                                           EngineCase{1, "You Unlocked LATINO HEAT Achievement"},
+                                           EngineCase{2, "You Unlocked BULL DOG  Achievement"},
+                                           EngineCase{3, "You Unlocked HOT STREAK Achievement"}));
+
 }  // namespace

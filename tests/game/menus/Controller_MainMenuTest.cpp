@@ -1,10 +1,15 @@
+#include <functional>
+
 #include "engine/core/LogCapture.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIPointer.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScrollBar.h"
 #include "engine/ui/UISprite.h"
 #include "game/ads/AdEngine.h"
+#include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/Controller_AchieManager.h"
 #include "game/menus/Controller_MainMenu.h"
 #include "game/promotion/Rateus_Handler.h"
@@ -29,10 +34,36 @@ class MainMenuTest : public MenuFixture {
     achievements =
         world.Find("Controller_AchieManager")->AddComponent<taxi::Controller_AchieManager>();
     world.Frame(0.02f);
+    // Today's bonus was taken on an earlier visit, so no panel covers the menu.
+    store.SetString(taxi::Daily_Bonus_Controller::kVisitKey,
+                    std::to_string(taxi::Daily_Bonus_Controller::ToLocalBinary(
+                        taxi::Daily_Bonus_Controller::now())));
+    OpenMenu();
+  }
+  void OpenMenu() {
     world.LoadSceneNow("Scene_MainMenu");
     world.Frame(0.02f);
     menu = world.Find("UI Root")->GetComponent<Menu>();
     ASSERT_NE(menu, nullptr);
+  }
+  // A mouse click on the middle of the object at `path`, as the window delivers it.
+  void Press(const std::string& path) {
+    engine::GameObject* target = world.Find(path);
+    ASSERT_NE(target, nullptr) << path;
+    auto* ui = world.Find("UI Root")->GetComponent<engine::UIRoot>();
+    engine::Vector3 at =
+        ui->LocalToScreen(target->transform()).MultiplyPoint3x4(engine::Vector3::zero());
+    engine::UIPointer& pointer = engine::UIPointer::current();
+    pointer.position = pointer.pressPosition = {at.x, at.y};
+    for (bool down : {true, false}) {
+      engine::InputFrame::Close();
+      engine::Input::InjectPointer(at.x, at.y, down);
+      pointer.down = down;
+      pointer.pressedThisFrame = down;
+      pointer.releasedThisFrame = !down;
+      world.Frame(0.02f);
+    }
+    pointer = {};
   }
   bool Call(const std::string& handler) { return world.Find("UI Root")->SendMessage(handler); }
   std::string Detail() {
@@ -124,22 +155,34 @@ TEST_F(MainMenuTest, SoundToggleWorksOnEveryPageAndSavesAtOnce) {
       world.Find("UI Root/MainMenu/Button_Sound/SoundOn")->GetComponent<engine::UISprite>();
   auto* music = world.Find("Controller_StaticValues")->GetComponent<engine::AudioSource>();
   EXPECT_EQ(picture->spriteName(), "sound_on");
-  const char* openers[] = {nullptr, "Clicked_About", "Clicked_Help", "Clicked_Achievment",
-                           "Clicked_License"};
+  struct Page {
+    const char* open;
+    const char* close;
+  };
+  const Page pages[] = {{nullptr, nullptr},
+                        {"Clicked_About", "Clicked_Back"},
+                        {"Clicked_Help", "Clicked_Back"},
+                        {"Clicked_Achievment", "Clicked_Back"},
+                        {"Clicked_License", "Clicked_Back"},
+                        {"Clicked_ExitPrompt", "exit_no"},
+                        {"OnPrivacyClick", "OnprivacyBackClick"},
+                        {"Clicked_Play", nullptr}};
   int expected = SV::isSound;
-  for (const char* open : openers) {
-    Call("Clicked_Back");
-    if (open) Call(open);
+  for (const Page& page : pages) {
+    if (page.open) Call(page.open);
     Call("Clicked_Sound");
     expected = 1 - expected;
-    EXPECT_EQ(SV::isSound, expected) << (open ? open : "main page");
+    EXPECT_EQ(SV::isSound, expected) << (page.open ? page.open : "main page");
     EXPECT_EQ(store.GetInt("isSound", -1), expected);
     EXPECT_EQ(music->mute, expected == 0);
     EXPECT_EQ(picture->spriteName(), expected == 1 ? "sound_on" : "sound_off");
+    if (page.close) Call(page.close);
   }
+  EXPECT_EQ(menu->currentMenu, Menu::LOAD_MENU) << "the toggle leaves the page alone";
 }
 
 TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitPromptWithTheBanner) {
+  EXPECT_TRUE(taxi::AdEngine::_instance->is_banner) << "the menu shows the banner";
   Back();
   EXPECT_EQ(menu->currentMenu, Menu::EXIT_MENU);
   EXPECT_TRUE(Shown("UI Root/Exit_prompt"));
@@ -183,19 +226,68 @@ TEST_F(MainMenuTest, BackKeyLeavesEachPageAndClosesThePrivacyTextFirst) {
 }
 
 TEST_F(MainMenuTest, PageHandlersActOnlyFromTheirOwnPage) {
-  Call("Clicked_About");
-  ASSERT_EQ(menu->currentMenu, Menu::ABOUT_MENU);
-  for (const char* refused :
-       {"Clicked_Help", "Clicked_Achievment", "Clicked_License", "Clicked_Play", "Clicked_Next",
-        "Clicked_Prev", "Clicked_CurrentButton", "Clicked_Back_HelpMenu", "Clicked_Back_AchieMenu",
-        "Clicked_Back_LiceMenu", "Clicked_NextLicence"}) {
-    Call(refused);
-    EXPECT_EQ(menu->currentMenu, Menu::ABOUT_MENU) << refused;
-    EXPECT_EQ(menu->currentOptionButton, 2) << refused;
+  struct Page {
+    const char* open;
+    std::uint8_t code;
+    const char* path;
+    const char* close;  // its own way back; none from the loading page
+  };
+  const Page pages[] = {
+      {"Clicked_About", Menu::ABOUT_MENU, "UI Root/AboutMenu", "Clicked_Back_AboutMenu"},
+      {"Clicked_Help", Menu::HELP_MENU, "UI Root/HelpMenu", "Clicked_Back_HelpMenu"},
+      {"Clicked_Achievment", Menu::ACHI_MENU, "UI Root/Achievment", "Clicked_Back_AchieMenu"},
+      {"Clicked_License", Menu::LICE_MENU, "UI Root/LicenseMenu", "Clicked_Back_LiceMenu"},
+      {"Clicked_ExitPrompt", Menu::EXIT_MENU, "UI Root/Exit_prompt", "exit_no"},
+      {"Clicked_Play", Menu::LOAD_MENU, "UI Root/LoadingMenu", nullptr},
+  };
+  const std::string gated[] = {
+      "Clicked_About",          "Clicked_Help",           "Clicked_Achievment",
+      "Clicked_License",        "Clicked_Play",           "Clicked_Next",
+      "Clicked_Prev",           "Clicked_CurrentButton",  "Clicked_ExitPrompt",
+      "Clicked_Back",           "Clicked_Back_AboutMenu", "Clicked_Back_HelpMenu",
+      "Clicked_Back_AchieMenu", "Clicked_Back_LiceMenu",  "Clicked_Back_MainMenu",
+      "Clicked_NextLicence",    "Clicked_PrevLicence",    "Clicked_MoreGames"};
+  auto actsOn = [](const Page& page, const std::string& handler) {
+    if (page.close && handler == page.close) return true;
+    if (handler == "Clicked_Back") return page.code != Menu::EXIT_MENU && page.close;
+    if (page.code == Menu::LICE_MENU) {
+      return handler == "Clicked_NextLicence" || handler == "Clicked_PrevLicence";
+    }
+    return page.code == Menu::EXIT_MENU && handler == "Clicked_MoreGames";
+  };
+  for (const Page& page : pages) {
+    Call(page.open);
+    ASSERT_EQ(menu->currentMenu, page.code) << page.open;
+    for (const std::string& handler : gated) {
+      if (actsOn(page, handler)) continue;
+      Call(handler);
+      EXPECT_EQ(menu->currentMenu, page.code) << page.path << ": " << handler;
+      EXPECT_EQ(menu->currentOptionButton, 2) << page.path << ": " << handler;
+      EXPECT_EQ(menu->currentLicenceShow, 1) << page.path << ": " << handler;
+      EXPECT_FALSE(taxi::veltrano_engine::is_menu) << page.path << ": " << handler;
+      EXPECT_FALSE(Shown("UI Root/MainMenu")) << page.path << ": " << handler;
+      for (const Page& other : pages) {
+        EXPECT_EQ(Shown(other.path), &other == &page) << page.path << ": " << handler;
+      }
+    }
+    if (!page.close) break;
+    Call(page.close);
+    world.Frame(0.02f);
+    EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << page.close;
+    EXPECT_TRUE(Shown("UI Root/MainMenu")) << page.close;
+    // From the main page no back handler, licence step or more-games link acts.
+    for (const char* handler :
+         {"Clicked_Back", "Clicked_Back_AboutMenu", "Clicked_Back_HelpMenu",
+          "Clicked_Back_AchieMenu", "Clicked_Back_LiceMenu", "Clicked_Back_MainMenu",
+          "Clicked_NextLicence", "Clicked_PrevLicence", "Clicked_MoreGames"}) {
+      Call(handler);
+      EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << handler;
+      EXPECT_TRUE(Shown("UI Root/MainMenu")) << handler;
+      EXPECT_EQ(menu->currentLicenceShow, 1) << handler;
+      EXPECT_FALSE(taxi::veltrano_engine::is_menu) << handler;
+    }
   }
-  EXPECT_FALSE(Shown("UI Root/HelpMenu"));
-  Call("Clicked_Back_AboutMenu");
-  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+  EXPECT_TRUE(menu->IsInvoking("LoadGarage")) << "Play from the main page";
 }
 
 TEST_F(MainMenuTest, AchievementsPageShowsThePromptThenEachDetail) {
@@ -311,6 +403,117 @@ TEST_F(MainMenuTest, LeaderboardAsksForSignInOnlyWhenSignedOut) {
   EXPECT_FALSE(menu->is_login);
   EXPECT_EQ(host->leaderboardShows(), 0);
   EXPECT_TRUE(host->signedIn()) << "the desktop sign-in signs the player in";
+}
+
+TEST_F(MainMenuTest, EveryWayOutOfTheExitPromptShowsTheBannerAgain) {
+  engine::LogCapture log;
+  const std::function<void()> ways[] = {
+      [&] { Back(); },
+      [&] { Call("exit_no"); },
+      [&] { Press("UI Root/Exit_prompt/Button_No"); },
+      [&] { Call("rate_us"); },
+  };
+  for (const auto& leave : ways) {
+    Call("Clicked_ExitPrompt");
+    ASSERT_FALSE(taxi::AdEngine::_instance->is_banner);
+    leave();
+    world.Frame(0.02f);
+    EXPECT_TRUE(taxi::AdEngine::_instance->is_banner);
+    EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+    EXPECT_TRUE(Shown("UI Root/MainMenu"));
+    EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
+    EXPECT_FALSE(taxi::veltrano_engine::is_show_prompt);
+  }
+  EXPECT_TRUE(log.Contains("rate prompt requested"));
+}
+
+TEST_F(MainMenuTest, MouseReachesEveryPageAndItsBackButton) {
+  struct Case {
+    std::vector<std::string> presses;
+    const char* page;
+    std::uint8_t menuCode;
+    const char* back;
+  };
+  const std::string carousel = "UI Root/MainMenu/Butons_MainMenu/";
+  const Case cases[] = {
+      {{"UI Root/MainMenu/Button_About"},
+       "UI Root/AboutMenu",
+       Menu::ABOUT_MENU,
+       "UI Root/AboutMenu/Button_Back"},
+      {{carousel + "Button_Next", carousel + "Button_Next", carousel + "Button_Current"},
+       "UI Root/Achievment",
+       Menu::ACHI_MENU,
+       "UI Root/Achievment/Button_Back"},
+      {{carousel + "Button_Prev", carousel + "Button_Prev", carousel + "Button_Current"},
+       "UI Root/LicenseMenu",
+       Menu::LICE_MENU,
+       "UI Root/LicenseMenu/Button_Back"},
+      {{carousel + "Button_Prev", carousel + "Button_Current"},
+       "UI Root/HelpMenu",
+       Menu::HELP_MENU,
+       "UI Root/HelpMenu/Button_Back"},
+      {{"UI Root/MainMenu/Button_Privacy"},
+       "UI Root/privacy_policy_prompt",
+       Menu::MAIN_MENU,
+       "UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/Button_Back"},
+      {{"UI Root/MainMenu/Button_Quit"},
+       "UI Root/Exit_prompt",
+       Menu::EXIT_MENU,
+       "UI Root/Exit_prompt/Button_No"},
+  };
+  for (const Case& c : cases) {
+    while (menu->currentOptionButton != 2) Call("Clicked_Next");
+    for (const std::string& press : c.presses) Press(press);
+    EXPECT_TRUE(Shown(c.page)) << c.page;
+    EXPECT_EQ(menu->currentMenu, c.menuCode) << c.page;
+    Press(c.back);
+    EXPECT_FALSE(Shown(c.page)) << c.page;
+    EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << c.page;
+    EXPECT_TRUE(Shown("UI Root/MainMenu")) << c.page;
+  }
+  Press("UI Root/MainMenu/Butons_MainMenu/Button_Current");
+  EXPECT_EQ(menu->currentMenu, Menu::LOAD_MENU) << "Play";
+}
+
+TEST_F(MainMenuTest, LicenceArrowsAndBadgesAnswerTheMouse) {
+  achievements->totalLicence = 2;
+  Call("Clicked_License");
+  Press("UI Root/LicenseMenu/Button_NextLicence");
+  EXPECT_EQ(menu->currentLicenceShow, 2);
+  EXPECT_FALSE(Shown("UI Root/LicenseMenu/Lic_2/Background"));
+  Press("UI Root/LicenseMenu/Button_NextLicence");
+  EXPECT_TRUE(Shown("UI Root/LicenseMenu/Lic_3/Background"));
+  Press("UI Root/LicenseMenu/Button_PrevLicence");
+  EXPECT_EQ(menu->currentLicenceShow, 2);
+  Call("Clicked_Back");
+  Call("Clicked_Achievment");
+  Press("UI Root/Achievment/Achi_16");
+  EXPECT_EQ(Detail(), "HOT STREAK - Unlock 4th Engine");
+}
+
+// The first visit of a day shows the bonus panel over the menu; the menu waits for it.
+TEST_F(MainMenuTest, DailyBonusPanelCoversTheMenuUntilItIsTaken) {
+  store.DeleteKey(taxi::Daily_Bonus_Controller::kVisitKey);
+  SV::currentMoney = 1200;  // the menu saves it as it starts
+  OpenMenu();
+  ASSERT_TRUE(Shown("UI Root/DailyBonus/Panel"));
+  const int bonus =
+      world.Find("UI Root/DailyBonus")->GetComponent<taxi::Daily_Bonus_Controller>()->bonusCoin;
+  Tap("right");
+  Back();
+  Press("UI Root/MainMenu/Button_About");
+  EXPECT_EQ(menu->currentOptionButton, 2);
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+  EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
+  EXPECT_FALSE(Shown("UI Root/AboutMenu"));
+  Tap("return");
+  EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel"));
+  EXPECT_EQ(SV::currentMoney, 1200 + bonus);
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << "the same Enter does not also press Play";
+  Tap("right");
+  EXPECT_EQ(menu->currentOptionButton, 3);
+  OpenMenu();
+  EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel")) << "once a day";
 }
 
 }  // namespace
