@@ -341,6 +341,10 @@ def main_page():
                click="Clicked_ExitPrompt", size=18),
         text("Keys", "Arrows pick   Enter go   A about   S sound   L leaderboard   P privacy"
              "   Esc quit", 18, d, (-40, -320)),
+        # The cross-promotion corner, on the main page so that it leaves with it; its folded
+        # button sits in the corner left of LEADERBOARD.
+        {"template": "templates/CrossPromotion", "name": "CrossPromotion",
+         "position": [-580, -300, 0]},
     ])
 
 
@@ -501,9 +505,8 @@ def menu_scene():
         node("Background", (0, 0), [full_screen(SKY, 0)]),
         main_page(), about_page(), help_page(), achievement_page(), licence_page(), privacy_page(),
         exit_prompt(), loading_page(),
-        # Spots kept for panels made elsewhere: the daily bonus and the cross-promotion corner.
+        # A spot kept for a panel made elsewhere: the daily bonus.
         node("DailyBonus", (0, 0)),
-        node("CrossPromotion", (0, 0)),
     ])
     bind(root)
     return {"objects": [root]}
