@@ -341,10 +341,11 @@ def main_page():
                click="Clicked_ExitPrompt", size=18),
         text("Keys", "Arrows pick   Enter go   A about   S sound   L leaderboard   P privacy"
              "   Esc quit", 18, d, (-40, -320)),
-        # The cross-promotion corner, on the main page so that it leaves with it; its folded
-        # button sits in the corner left of LEADERBOARD.
+        # The cross-promotion corner, on the main page so that it leaves with it. Folded, its
+        # button sits in the corner left of LEADERBOARD; at this size the open strip stays
+        # below HELP and the arrow and covers only LEADERBOARD's left end.
         {"template": "templates/CrossPromotion", "name": "CrossPromotion",
-         "position": [-580, -300, 0]},
+         "position": [-590, -310, 0], "scale": [0.8, 0.8, 0.8]},
     ])
 
 

@@ -129,6 +129,17 @@ TEST_F(MainMenuCornerTest, PressesOnTheWidgetNeverReachTheMenuBelow) {
   EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
   EXPECT_EQ(menu->currentOptionButton, 2);
 
+  // Open, it covers no menu button but LEADERBOARD.
+  for (UIButton* button : MenuButtons()) {
+    if (&button->gameObject() == leaderboard) continue;
+    const engine::Rect r = button->hitRect();
+    for (float x : {r.x + 1, r.x + r.width / 2, r.x + r.width - 1}) {
+      for (float y : {r.y + 1, r.y + r.height / 2, r.y + r.height - 1}) {
+        EXPECT_FALSE(InWidget(root->ButtonAt(ScreenOf(&button->gameObject(), {x, y}))))
+            << button->gameObject().name();
+      }
+    }
+  }
   // The open strip lies over LEADERBOARD's left end: there the strip takes the press.
   const Vector2 onStrip = ScreenOf(corner, {230, 60});
   EXPECT_TRUE(InWidget(root->ButtonAt(onStrip)));
