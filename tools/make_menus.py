@@ -350,6 +350,11 @@ def main_page():
                click="Clicked_ExitPrompt", size=18),
         text("Keys", "Arrows pick   Enter go   A about   S sound   L leaderboard   P privacy"
              "   Esc quit", 18, d, (-40, -320)),
+        # The cross-promotion corner, on the main page so that it leaves with it. Folded, its
+        # button sits in the corner left of LEADERBOARD; at this size the open strip stays
+        # below HELP and the arrow and covers only LEADERBOARD's left end.
+        {"template": "templates/CrossPromotion", "name": "CrossPromotion",
+         "position": [-590, -310, 0], "scale": [0.8, 0.8, 0.8]},
     ])
 
 
@@ -516,9 +521,8 @@ def menu_scene():
         node("Background", (0, 0), [full_screen(SKY, 0)]),
         main_page(), about_page(), help_page(), achievement_page(), licence_page(), privacy_page(),
         exit_prompt(), loading_page(),
-        # Spots kept for panels made elsewhere: the daily bonus and the cross-promotion corner.
+        # A spot kept for a panel made elsewhere: the daily bonus.
         node("DailyBonus", (0, 0)),
-        node("CrossPromotion", (0, 0)),
     ])
     bind(root)
     place_daily_bonus(root)

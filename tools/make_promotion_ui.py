@@ -83,6 +83,10 @@ def blocker(depth):
 # ---- the cross-promotion widget ----------------------------------------------------------
 
 TILE_RADIUS = 175  # UI units from the corner to each tile's centre
+# Depth band of the widget: over a menu page (20s), under the menu's prompts (60 and up), so the
+# open strip covers the buttons it lies on and takes the presses there.
+WIDGET_DEPTH = 30
+STRIP_RADIUS = 265  # UI units from the corner to the strip's outer edge
 TILE_ANGLES = {"Prev": 78, "Current": 45, "Next": 12}  # degrees from the x axis
 
 
@@ -94,26 +98,32 @@ def tile_pos(slot):
 def cross_promotion():
     kids = [
         node("Sprite_RoundStrip", (0, 0),
-             [sprite(270, 270, [1, 1, 1, 0.92], 1, "strip", pivot=[0, 0])],
+             [sprite(270, 270, [1, 1, 1, 0.92], WIDGET_DEPTH + 1, "strip", pivot=[0, 0]),
+              # Takes the presses on the open strip: a disc round the corner, of which the
+              # quarter under the strip is ever pressed.
+              {"type": "UIButton", "hitSize": [2 * STRIP_RADIUS, 2 * STRIP_RADIUS],
+               "hitRadius": STRIP_RADIUS}],
              [node("Sprite", (270, 0))]),
     ]
     for slot, method in (("Prev", "Clicked_ButtonPrev"), ("Current", "Clicked_ButtonCurrent"),
                          ("Next", "Clicked_ButtonNext")):
         kids.append(node("Button_" + slot, tile_pos(slot),
-                         [sprite(92, 92, YELLOW if slot == "Current" else WHITE, 2, "ring"),
+                         [sprite(92, 92, YELLOW if slot == "Current" else WHITE,
+                                 WIDGET_DEPTH + 2, "ring"),
                           click("../..", method)]))
     for slot in ("Prev", "Current", "Next"):
         kids.append(node("Texture_" + slot, tile_pos(slot),
-                         [{"type": "UITexture", "width": 72, "height": 72, "depth": 3}]))
+                         [{"type": "UITexture", "width": 72, "height": 72,
+                           "depth": WIDGET_DEPTH + 3}]))
     corner = node("Button_Corner_Main", (0, 0),
-                  [sprite(104, 104, YELLOW, 4, "corner"),
+                  [sprite(104, 104, YELLOW, WIDGET_DEPTH + 4, "corner"),
                    {"type": "UIButton", "onClick": [{"target": "..",
                                                      "method": "Clicked_CrossPromo"}]}],
                   kids)
     tiles = ["textures/crossprom_tile_%d" % i for i in range(1, 5)]
     return node("CrossPromotion", (0, 0),
                 [{"type": "Controller_CrossPromotion", "texture": tiles},
-                 sprite(44, 44, INK, 5, "_Out")],
+                 sprite(44, 44, INK, WIDGET_DEPTH + 5, "_Out")],
                 [corner])
 
 

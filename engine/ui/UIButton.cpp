@@ -59,6 +59,11 @@ Rect UIButton::hitRect() const {
   return {};
 }
 
+bool UIButton::Hits(Vector2 local) const {
+  if (!hitRect().Contains(local)) return false;
+  return hitRadius <= 0 || local.sqrMagnitude() <= hitRadius * hitRadius;
+}
+
 int UIButton::depth() const {
   UIWidget* widget = gameObject().GetComponent<UIWidget>();
   return widget ? widget->depth : 0;
@@ -69,6 +74,7 @@ void UIButton::Reflect(Reflector& r) {
   r.Field("onRelease", onRelease);
   r.Field("onClick", onClick);
   r.Field("hitSize", hitSize);
+  r.Field("hitRadius", hitRadius);
   r.Field("hitAreaEnabled", hitAreaEnabled_);
 }
 

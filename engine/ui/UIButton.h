@@ -21,6 +21,9 @@ class UIButton : public Behaviour {
   std::vector<HandlerBinding> onClick;
   // Size of the hit area in UI units; zero takes the size of the widget on the same object.
   Vector2 hitSize = Vector2::zero();
+  // UI units round the origin; above zero, only the part of the hit area inside this circle
+  // counts (round and quarter-round buttons).
+  float hitRadius = 0;
 
   bool hitAreaEnabled() const { return hitAreaEnabled_; }
   void SetHitAreaEnabled(bool enabled);
@@ -34,6 +37,8 @@ class UIButton : public Behaviour {
 
   // The hit area in the button's own units, y up, around its origin.
   Rect hitRect() const;
+  // Whether a point in the button's own units lies in its hit area.
+  bool Hits(Vector2 local) const;
   // Depth of the widget on the same object: which of two overlapping buttons is on top.
   int depth() const;
 

@@ -60,8 +60,7 @@ UIButton* UIRoot::ButtonAt(Vector2 screen) {
     if (!button->enabled() || !button->hitAreaEnabled()) continue;
     Matrix4x4 toLocal = LocalToScreen(button->transform()).inverse();
     Vector3 local = toLocal.MultiplyPoint3x4(Vector3(screen));
-    Rect area = button->hitRect();
-    if (!area.Contains(Vector2(local))) continue;
+    if (!button->Hits(Vector2(local))) continue;
     if (!best || button->depth() >= best->depth()) best = button;
   }
   return best;

@@ -239,8 +239,8 @@ void Controller_CrossPromotion::SetWidgetSprite(const std::string& name) {
 }
 
 void Controller_CrossPromotion::SetButtonsTouchable(bool touchable) {
-  // A folded button has no area; it must not catch presses meant for the menu.
-  for (GameObject* part : {button_current, button_next, button_prev}) {
+  // A folded part has no area; it must not catch presses meant for the menu.
+  for (GameObject* part : {button_current, button_next, button_prev, sprite_RoundStrip}) {
     if (auto* button = part ? part->GetComponent<engine::UIButton>() : nullptr) {
       button->SetHitAreaEnabled(touchable);
     }

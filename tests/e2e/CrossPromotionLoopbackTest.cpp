@@ -140,4 +140,77 @@ TEST(CrossPromotionLoopbackTest, CornerWidgetShowsTheIconsTheServerServes) {
   fs::remove_all(dir);
 }
 
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The game as `make run` plays it (scripts/run-with-servers: taxi-server on a free loopback
+// port with the shipped promoted games): the main menu's corner widget, opened, shows the icons
+// the server sends, in the order it lists them.
+TEST(CrossPromotionLoopbackTest, MainMenuCornerShowsTheIconsOfTaxiServer) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (make test has Xvfb)";
+  const fs::path dir = fs::temp_directory_path() / ("taxi-promo-menu-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The widget asks for the list 5 s after the menu starts and is opened at 10.5 s. Its strip
+  // comes out in 0.1 s steps of frame time x 20 each; at 60 frames a second, the most a window
+  // runs, that takes under 2 s, and slower frames take longer steps.
+  std::ofstream(dir / "script.txt")
+      << "10.5 click \"UI Root/MainMenu/CrossPromotion/Button_Corner_Main\"\n"
+      << "14.5 screenshot " << (dir / "menu.png").string() << "\n"
+      << "14.6 quit\n";
+  const std::string build = fs::path(TAXI_BINARY).parent_path().string();
+  const std::string command =
+      "env -u TAXI_SCORESERVER_BASEURL -u TAXI_ADSERVER_BASEURL -u TAXI_PROMOTIONSERVER_BASEURL "
+      "LSAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" +
+      (dir / "data").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " +
+      TAXI_SOURCE_DIR + "/scripts/run-with-servers '" + build +
+      "' --scene Scene_MainMenu --seconds 60 --prefs '" + (dir / "prefs.sqlite").string() +
+      "' --script '" + (dir / "script.txt").string() + "' 2>'" + (dir / "log.txt").string() +
+      "' >/dev/null";
+  const int status = std::system(command.c_str());
+  const std::string log = ReadFile(dir / "log.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  EXPECT_NE(log.find("CrossPromotion: 3 icons downloaded"), std::string::npos) << log;
+
+  // One list request, then the three listed icons one after another.
+  std::vector<std::string> served;
+  std::istringstream serverLog(ReadFile(dir / "data/taxi/taxi-server.log"));
+  for (std::string line; std::getline(serverLog, line);) {
+    for (const char* path : {"/links/iconads.aspx", "/links/icons/"}) {
+      const size_t at = line.find(path);
+      if (at != std::string::npos) served.push_back(line.substr(at, line.find(' ', at) - at));
+    }
+  }
+  EXPECT_EQ(served, (std::vector<std::string>{"/links/iconads.aspx", "/links/icons/city_racer.png",
+                                              "/links/icons/bus_driver.png",
+                                              "/links/icons/tow_truck.png"}));
+
+  const std::string shotBytes = ReadFile(dir / "menu.png");
+  engine::Texture2D shot;
+  ASSERT_TRUE(shot.LoadImage(std::vector<uint8_t>(shotBytes.begin(), shotBytes.end())));
+  // Screen points (y down) of the tile centres: the widget's corner sits at (50, 670), at 0.8
+  // of its size.
+  const struct {
+    const char* icon;
+    int x, yDown;
+  } tiles[] = {
+      {"city_racer.png", 79, 533}, {"bus_driver.png", 149, 571}, {"tow_truck.png", 187, 641}};
+  for (const auto& tile : tiles) {
+    const std::string bytes =
+        ReadFile(fs::path(TAXI_SOURCE_DIR) / "assets/server/icons" / tile.icon);
+    engine::Texture2D icon;
+    ASSERT_TRUE(icon.LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end()))) << tile.icon;
+    const engine::Color want = icon.GetPixel(icon.width() / 2, icon.height() / 2);
+    const engine::Color got = shot.GetPixel(tile.x, shot.height() - 1 - tile.yDown);
+    EXPECT_NEAR(got.r, want.r, 0.08f) << tile.icon;
+    EXPECT_NEAR(got.g, want.g, 0.08f) << tile.icon;
+    EXPECT_NEAR(got.b, want.b, 0.08f) << tile.icon;
+  }
+  if (const char* keep = std::getenv("TAXI_KEEP_MENU_SCREENSHOT"))
+    fs::copy_file(dir / "menu.png", keep, fs::copy_options::overwrite_existing);
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -104,6 +107,57 @@ TEST_F(FeedbackMailTest, TypedFeedbackArrivesAtTheSupportMailbox) {
   EXPECT_NE(mail.find("Subject: Trevalon2018/Android\r\n"), std::string::npos) << mail;
   EXPECT_NE(mail.find("\r\n\r\nThe taxi flips on the ramp. Please fix.\r\n"), std::string::npos)
       << mail;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The game as `make run` plays it (scripts/with-mail-sink: the local mail sink on a free
+// loopback port): from the main menu's exit prompt through the rate prompt to the feedback
+// form, whose typed text arrives as a mail from and to the shipped support mailbox.
+TEST(FeedbackMailGameTest, FeedbackTypedInTheMainMenuArrivesAtTheMailSink) {
+  // The send runs on the wall clock beside the frames, so the game must too.
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (make test has Xvfb)";
+  const fs::path dir = fs::temp_directory_path() / ("taxi-mail-game-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string form = "Rate_Us/rate_us_submit_prompt/Panel/";
+  std::ofstream(dir / "script.txt") << "1.0 click \"UI Root/MainMenu/Button_Quit\"\n"
+                                    << "1.5 click \"UI Root/Exit_prompt/Button_Rate\"\n"
+                                    << "2.0 click \"Rate_Us/rate_us_prompt_new/Panel/2\"\n"
+                                    << "2.3 click \"Rate_Us/rate_us_prompt_new/Panel/Rate\"\n"
+                                    << "2.6 click \"" << form << "mail_box\"\n"
+                                    << "2.8 type \"The meter runs on while I wait.\"\n"
+                                    << "3.2 click \"" << form << "send\"\n"
+                                    << "8.0 quit\n";
+  const std::string command =
+      "env -u TAXI_MAIL_HOST LSAN_OPTIONS=detect_leaks=0 TAXI_MAIL_SINK_DIR='" +
+      (dir / "mails").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " +
+      TAXI_SOURCE_DIR + "/scripts/with-mail-sink " + TAXI_BINARY +
+      " --scene Scene_MainMenu --seconds 30 --prefs '" + (dir / "prefs.sqlite").string() +
+      "' --script '" + (dir / "script.txt").string() + "' 2>'" + (dir / "log.txt").string() +
+      "' >/dev/null";
+  const int status = std::system(command.c_str());
+  const std::string log = ReadFile(dir / "log.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  EXPECT_NE(log.find("[info] success"), std::string::npos) << log;
+
+  std::vector<std::string> mails;
+  for (const auto& entry : fs::directory_iterator(dir / "mails")) {
+    if (entry.path().extension() == ".eml") mails.push_back(ReadFile(entry.path()));
+  }
+  ASSERT_EQ(mails.size(), 1u) << log;
+  const std::string& mail = mails[0];
+  for (const char* line :
+       {"X-Envelope-From: support@taxi-game.example\r\n",
+        "X-Envelope-To: support@taxi-game.example\r\n", "From: <support@taxi-game.example>\r\n",
+        "To: <support@taxi-game.example>\r\n", "Subject: Trevalon2018/Android\r\n",
+        "\r\n\r\nThe meter runs on while I wait.\r\n"}) {
+    EXPECT_NE(mail.find(line), std::string::npos) << line << "\n" << mail;
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(FeedbackMailTest, AServerThatIsNotThereIsLoggedAsAnError) {

@@ -119,6 +119,18 @@ TEST_F(UIButtonTest, HitAreaFollowsTheUiScaleOfTheWindow) {
   EXPECT_EQ(root->ButtonAt({1480 + 210, 720}), nullptr);
 }
 
+TEST_F(UIButtonTest, ARoundHitAreaLeavesItsRectanglesCornersToTheButtonsBelow) {
+  UIButton* below = MakeButton("Below", {80, 80, 0}, 1);
+  UIButton* round = MakeButton("Round", {0, 0, 0}, 5);
+  round->hitSize = {200, 200};
+  round->hitRadius = 100;
+  // Screen y grows downwards from the centre (640, 360).
+  EXPECT_EQ(root->ButtonAt({640 + 60, 360 - 60}), round);  // 85 units out
+  EXPECT_EQ(root->ButtonAt({640 + 90, 360 - 90}), below);  // 127 units out: the corner
+  EXPECT_EQ(root->ButtonAt({640 + 99, 360}), round);
+  EXPECT_EQ(root->ButtonAt({640 + 101, 360}), nullptr);
+}
+
 TEST_F(UIButtonTest, BindingsComeFromSceneDataByName) {
   GameObject* fare = world.CreateObject("fare_2", &rootObject->transform());
   nlohmann::json node = {{"name", "Fare"},

@@ -126,9 +126,17 @@ TEST_F(CrossPromotionTest, ASecondWidgetInTheSameRunDoesNotRequestAgain) {
 // Bad icons: each is refused with a log line, stops the chain and leaves the built-in tiles.
 struct BadIcon {
   const char* name;
-  std::string body;
+  engine::HttpResponse answer;
   const char* logged;
 };
+
+engine::HttpResponse NotFound() {
+  engine::HttpResponse r;
+  r.done = true;
+  r.status = 404;
+  r.error = "HTTP 404";
+  return r;
+}
 
 std::string HugePngHeader() {
   std::string png = PngBytes(4, 4, 0);
@@ -146,7 +154,7 @@ class BadIconTest : public CrossPromotionTest, public ::testing::WithParamInterf
 
 TEST_P(BadIconTest, IsRefusedAndTheBuiltInTilesStay) {
   Serve("http://promo.test/bad.png#https://games.test/bad##http://promo.test/ok.png#x",
-        {{"http://promo.test/bad.png", Answer(GetParam().body)},
+        {{"http://promo.test/bad.png", GetParam().answer},
          {"http://promo.test/ok.png", Answer(PngBytes(8, 8, 1))}});
   Controller_CrossPromotion* widget = AddWidget();
   engine::LogCapture log;
@@ -162,10 +170,12 @@ TEST_P(BadIconTest, IsRefusedAndTheBuiltInTilesStay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Icons, BadIconTest,
-    ::testing::Values(BadIcon{"NotAnImage", "<html>not found</html>", "not a PNG or JPEG"},
-                      BadIcon{"FarOverTheSizeLimit", std::string(8 << 20, 'x'), "body over limit"},
-                      BadIcon{"HugeDimensions", HugePngHeader(), "100000 x 100000 px"},
-                      BadIcon{"CutShort", PngBytes(64, 64, 9).substr(0, 60), "cannot decode"}),
+    ::testing::Values(
+        BadIcon{"NotAnImage", Answer("<html>not found</html>"), "not a PNG or JPEG"},
+        BadIcon{"FarOverTheSizeLimit", Answer(std::string(8 << 20, 'x')), "body over limit"},
+        BadIcon{"HugeDimensions", Answer(HugePngHeader()), "100000 x 100000 px"},
+        BadIcon{"CutShort", Answer(PngBytes(64, 64, 9).substr(0, 60)), "cannot decode"},
+        BadIcon{"DownloadFails", NotFound(), "icon 0 failed: HTTP 404"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrossPromotionTest, AFailedIconDownloadStopsTheChain) {
@@ -205,9 +215,9 @@ TEST_F(CrossPromotionTest, DecoderChecksSizeBeforeDecoding) {
 
 struct Turn {
   const char* name;
-  bool downloaded;  // five icons have arrived
-  bool increase;
-  int prev, current, next;  // after the step, from (0, 1, 2)
+  int icons;          // downloaded icons that have all arrived; 0: the four built-in tiles
+  const char* steps;  // from (0, 1, 2): '+' IncPosition, '-' DecPosition
+  int prev, current, next;
 };
 
 class TurnTest : public CrossPromotionTest, public ::testing::WithParamInterface<Turn> {};
@@ -215,21 +225,31 @@ class TurnTest : public CrossPromotionTest, public ::testing::WithParamInterface
 TEST_P(TurnTest, StepsFromTheFirstTiles) {
   Controller_CrossPromotion* widget = AddWidget();
   Run(kFrame);
-  if (GetParam().downloaded) {
-    promotion->image.assign(5, std::make_shared<engine::Texture2D>(4, 4));
-    promotion->isAllImagesDownloaded = true;
+  for (int i = 0; i < GetParam().icons; ++i) {
+    promotion->image.push_back(std::make_shared<engine::Texture2D>(4, 4));
   }
-  GetParam().increase ? widget->IncPosition() : widget->DecPosition();
+  promotion->isAllImagesDownloaded = GetParam().icons > 0;
+  for (const char* step = GetParam().steps; *step; ++step) {
+    *step == '+' ? widget->IncPosition() : widget->DecPosition();
+  }
   EXPECT_EQ(widget->prevValue, GetParam().prev);
   EXPECT_EQ(widget->currentValue, GetParam().current);
   EXPECT_EQ(widget->nextValue, GetParam().next);
+  const auto& shown = GetParam().icons > 0 ? promotion->image : widget->texture;
+  EXPECT_EQ(Tile(widget, "current"), shown[GetParam().current].get());
+  EXPECT_EQ(Tile(widget, "prev"), shown[GetParam().prev].get());
+  EXPECT_EQ(Tile(widget, "next"), shown[GetParam().next].get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, TurnTest,
-                         ::testing::Values(Turn{"IncBuiltIn", false, true, 1, 2, 3},
-                                           Turn{"IncDownloaded", true, true, 1, 2, 3},
-                                           Turn{"DecBuiltIn", false, false, 2, 0, 1},
-                                           Turn{"DecDownloaded", true, false, 4, 0, 1}),
+                         ::testing::Values(Turn{"IncBuiltIn", 0, "+", 1, 2, 3},
+                                           Turn{"IncDownloaded", 5, "+", 1, 2, 3},
+                                           Turn{"IncThreeDownloadedWraps", 3, "+", 1, 2, 0},
+                                           Turn{"DecBuiltIn", 0, "-", 2, 0, 1},
+                                           Turn{"DecBuiltInTwice", 0, "--", 1, 2, 0},
+                                           Turn{"DecDownloaded", 5, "-", 4, 0, 1},
+                                           Turn{"DecDownloadedTwice", 5, "--", 3, 4, 0},
+                                           Turn{"DecThenIncIsBack", 5, "-+", 0, 1, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrossPromotionTest, TurningWrapsRoundTheBuiltInTilesAndShowsThem) {

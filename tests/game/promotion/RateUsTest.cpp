@@ -111,23 +111,26 @@ TEST_F(RateUsTest, RateWithNoStarReplaysTheHintAndStoresNothing) {
   EXPECT_TRUE(device->openedUrls().empty());
 }
 
-TEST_F(RateUsTest, ThreeStarsOpenTheFormAndFourTheStorePage) {
-  handler->rate_us();
-  Stars(3);
-  Tap("rate_us_prompt_new/Panel/Rate");
-  EXPECT_TRUE(PreferenceArrays::GetBool("rate_check"));
-  EXPECT_TRUE(Shown("rate_us_submit_prompt"));
-  EXPECT_TRUE(device->openedUrls().empty());
+// One to three stars open the feedback form, four and five the store page; both remember that
+// the player has rated.
+class RateByStarsTest : public RateUsTest, public ::testing::WithParamInterface<int> {};
 
-  PlayerPrefs::DeleteAll();
-  handler->rate_us_submit_prompt->SetActive(false);
-  Stars(4);
+TEST_P(RateByStarsTest, StoresRateCheckAndOpensTheFormOrTheStorePage) {
+  const int stars = GetParam();
+  const bool toStore = stars >= 4;
+  handler->rate_us();
+  Stars(stars);
   Tap("rate_us_prompt_new/Panel/Rate");
-  EXPECT_EQ(device->openedUrls(), (std::vector<std::string>{"https://store.test/taxi"}));
   EXPECT_TRUE(PreferenceArrays::GetBool("rate_check"));
-  EXPECT_FALSE(Shown("rate_us_prompt_new"));
-  EXPECT_FALSE(Shown("rate_us_submit_prompt"));
+  EXPECT_EQ(Shown("rate_us_submit_prompt"), !toStore);
+  EXPECT_EQ(Shown("rate_us_prompt_new"), !toStore);
+  EXPECT_EQ(device->openedUrls(), toStore ? std::vector<std::string>{"https://store.test/taxi"}
+                                          : std::vector<std::string>{});
+  EXPECT_FALSE(Shown("rate_us_prompt_new/Panel/Rate/Label2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stars, RateByStarsTest, ::testing::Range(1, 6),
+                         [](const auto& info) { return std::to_string(info.param) + "Stars"; });
 
 TEST_F(RateUsTest, TapsAreIgnoredWhileTheFeedbackNoticeShows) {
   handler->rate_us();
@@ -222,6 +225,39 @@ TEST_F(RateUsTest, RateUsCheckCountsRunsBeforeAsking) {
   handler->Rate_us_check();
   EXPECT_EQ(PlayerPrefs::GetInt("rate_count"), 0);
 }
+
+// Rate_us_check from a stored state: -1 for a key that is absent.
+struct RateCheck {
+  const char* name;
+  int rated, count, askAt;  // "rate_check" (0, 1 or -1), "rate_count", "ratee_number"
+  bool asks;                // the prompt opens
+  int countAfter, askAtAfter;
+};
+
+class RateCheckTest : public RateUsTest, public ::testing::WithParamInterface<RateCheck> {};
+
+TEST_P(RateCheckTest, CountsCallsUntilTheStoredTurn) {
+  const RateCheck& c = GetParam();
+  if (c.rated >= 0) PreferenceArrays::SetBool("rate_check", c.rated == 1);
+  if (c.count >= 0) PlayerPrefs::SetInt("rate_count", c.count);
+  if (c.askAt >= 0) PlayerPrefs::SetInt("ratee_number", c.askAt);
+  handler->Rate_us_check();
+  EXPECT_EQ(Shown("rate_us_prompt_new"), c.asks);
+  EXPECT_EQ(PlayerPrefs::GetInt("rate_count"), c.countAfter);
+  EXPECT_EQ(PlayerPrefs::GetInt("ratee_number"), c.askAtAfter);
+  EXPECT_EQ(PreferenceArrays::GetBool("rate_check"), c.rated == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RateCheckTest,
+    ::testing::Values(RateCheck{"NoKeyYet", -1, -1, -1, false, 1, 5},
+                      // The call counts first: the fifth call, from 4, is the one that asks.
+                      RateCheck{"ThreeOfFive", 0, 3, 5, false, 4, 5},
+                      RateCheck{"FourOfFive", 0, 4, 5, true, 0, 8},
+                      RateCheck{"SevenOfEight", 0, 7, 8, true, 0, 8},
+                      RateCheck{"PastTheTurn", 0, 9, 8, false, 10, 8},
+                      RateCheck{"AlreadyRated", 1, 4, 5, false, 4, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RateUsTest, OldMailLinkEscapesSpacesAsPercent20) {
   EXPECT_EQ(rateUs_feedBack::MyEscapeURL("Trevalon 2020/Android"), "Trevalon%202020%2FAndroid");
