@@ -156,7 +156,9 @@ TEST(CrossPromotionLoopbackTest, MainMenuCornerShowsTheIconsOfTaxiServer) {
   // The widget asks for the list 5 s after the menu starts and is opened at 10.5 s. Its strip
   // comes out in 0.1 s steps of frame time x 20 each; at 60 frames a second, the most a window
   // runs, that takes under 2 s, and slower frames take longer steps.
+  // The day's bonus panel covers the menu on a fresh store until it is taken.
   std::ofstream(dir / "script.txt")
+      << "1 click \"UI Root/DailyBonus/Panel/Ok\"\n"
       << "10.5 click \"UI Root/MainMenu/CrossPromotion/Button_Corner_Main\"\n"
       << "14.5 screenshot " << (dir / "menu.png").string() << "\n"
       << "14.6 quit\n";

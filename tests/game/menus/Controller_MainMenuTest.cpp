@@ -34,10 +34,7 @@ class MainMenuTest : public MenuFixture {
     achievements =
         world.Find("Controller_AchieManager")->AddComponent<taxi::Controller_AchieManager>();
     world.Frame(0.02f);
-    // Today's bonus was taken on an earlier visit, so no panel covers the menu.
-    store.SetString(taxi::Daily_Bonus_Controller::kVisitKey,
-                    std::to_string(taxi::Daily_Bonus_Controller::ToLocalBinary(
-                        taxi::Daily_Bonus_Controller::now())));
+    TakeTodaysBonusEarlier();
     OpenMenu();
   }
   void OpenMenu() {

@@ -19,6 +19,7 @@
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/ads/RewardVideoCalling.h"
+#include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/PrivacyPolicy.h"
 #include "game/promotion/veltrano_engine.h"
 #include "game/round/Autopilot.h"
@@ -54,6 +55,12 @@ class MenuFixture : public ::testing::Test {
     engine::InputFrame::Reset();
   }
 
+  // Today's bonus was taken on an earlier visit, so no panel covers the main menu.
+  void TakeTodaysBonusEarlier() {
+    store.SetString(taxi::Daily_Bonus_Controller::kVisitKey,
+                    std::to_string(taxi::Daily_Bonus_Controller::ToLocalBinary(
+                        taxi::Daily_Bonus_Controller::now())));
+  }
   // Frames of `dt` seconds for `seconds` of time.
   void Run(float seconds, float dt = 0.02f) {
     for (float t = 0; t < seconds - 1e-4f; t += dt) world.Frame(dt);

@@ -46,6 +46,7 @@ class MainMenuCornerTest : public MenuFixture {
     world.Find("Controller_AchieManager")->AddComponent<taxi::Controller_AchieManager>();
     world.Find("CrossProm_Object_InEngine")->AddComponent<taxi::CrossPromotion>();
     world.Frame(0.02f);
+    TakeTodaysBonusEarlier();
     world.LoadSceneNow("Scene_MainMenu");
     Run(0.3f);  // the widget folds into its corner after 0.1 s
     menu = world.Find("UI Root")->GetComponent<Menu>();
