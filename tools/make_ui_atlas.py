@@ -86,18 +86,10 @@ def painter(name, w, h, radius):
     return rounded(w, h, radius, (20, 30, 60, 220))
 
 
-# The plain white sprite is listed as the middle of its painted square: stretched over a whole
-# screen, filtering at its edges then still reads white instead of the clear space beside it.
-WHITE_INSET = 4  # px
-
-
 def listing():
     sprites = {}
     for name, (x, y, w, h, radius) in SPRITES.items():
         entry = {"x": x, "y": y, "w": w, "h": h}
-        if name == "white":
-            entry = {"x": x + WHITE_INSET, "y": y + WHITE_INSET, "w": w - 2 * WHITE_INSET,
-                     "h": h - 2 * WHITE_INSET}
         if radius:
             border = radius + 2  # the smoothed edge pixels stay in the corner
             entry["border"] = [border] * 4

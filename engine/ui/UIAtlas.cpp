@@ -41,6 +41,7 @@ std::shared_ptr<UIAtlas> UIAtlas::LoadResource(const std::string& fullPath) {
                      entry.value("h", 0.0f)};
     sprite.uv = {sprite.pixels.x / tw, 1 - sprite.pixels.yMax() / th, sprite.pixels.width / tw,
                  sprite.pixels.height / th};
+    sprite.texel = {1 / tw, 1 / th};
     if (const auto border = entry.find("border"); border != entry.end()) {
       const bool valid = border->is_array() && border->size() == 4 &&
                          std::all_of(border->begin(), border->end(), [](const auto& v) {

@@ -24,8 +24,14 @@ class UIAtlas : public Asset {
   };
   struct Sprite {
     Rect pixels;    // top-left origin
-    Rect uv;        // bottom-left origin, as the texture is sampled
+    Rect uv;        // the whole cell, bottom-left origin, as the texture is sampled
+    Vector2 texel;  // uv size of one atlas px
     Border border;  // px kept unstretched at each side
+    // The cell less half a texel at each side. Filtering at a sprite's edges then blends only
+    // its own texels, never the clear space beside it, so stretched sprites keep their edges.
+    Rect SampledUv() const {
+      return {uv.x + texel.x / 2, uv.y + texel.y / 2, uv.width - texel.x, uv.height - texel.y};
+    }
     bool sliced() const {
       return border.left > 0 || border.top > 0 || border.right > 0 || border.bottom > 0;
     }

@@ -64,7 +64,7 @@ void UISprite::Fill(UIDrawList& list, const Matrix4x4& toScreen, float) {
     return;
   }
   Rect local = localRect();
-  Rect uv = s->uv;
+  Rect uv = s->SampledUv();
   if (fillDirection == FillDirection::Horizontal) {
     float cut = local.width * (1 - fillAmount_), uvCut = uv.width * (1 - fillAmount_);
     if (invertFill) {
@@ -98,12 +98,12 @@ void UISprite::FillSliced(UIDrawList& list, const Matrix4x4& toScreen, const UIA
                        local.xMax() - s.border.right * unitsPerPixel * shrinkX, local.xMax()};
   const float ys[4] = {local.y, local.y + s.border.bottom * unitsPerPixel * shrinkY,
                        local.yMax() - s.border.top * unitsPerPixel * shrinkY, local.yMax()};
-  const float uvPerPixelX = s.uv.width / s.pixels.width;
-  const float uvPerPixelY = s.uv.height / s.pixels.height;
-  const float us[4] = {s.uv.x, s.uv.x + s.border.left * uvPerPixelX,
-                       s.uv.xMax() - s.border.right * uvPerPixelX, s.uv.xMax()};
-  const float vs[4] = {s.uv.y, s.uv.y + s.border.bottom * uvPerPixelY,
-                       s.uv.yMax() - s.border.top * uvPerPixelY, s.uv.yMax()};
+  // The inner cuts lie on the cell's texels; the outer edges are those of the sampled area.
+  const Rect sampled = s.SampledUv();
+  const float us[4] = {sampled.x, s.uv.x + s.border.left * s.texel.x,
+                       s.uv.xMax() - s.border.right * s.texel.x, sampled.xMax()};
+  const float vs[4] = {sampled.y, s.uv.y + s.border.bottom * s.texel.y,
+                       s.uv.yMax() - s.border.top * s.texel.y, sampled.yMax()};
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       const Rect part{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};

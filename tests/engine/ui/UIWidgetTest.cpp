@@ -152,8 +152,9 @@ TEST_F(SlicedSpriteTest, CornersKeepTheirSizeAndStaySharpAtAnyWidgetAndScreenSiz
       const auto [screenX, screenY, texelsX, texelsY] = QuadSize(list, corner, 64);
       EXPECT_FLOAT_EQ(screenX, 8 * scale) << "corner " << corner;
       EXPECT_FLOAT_EQ(screenY, 8 * scale) << "corner " << corner;
-      EXPECT_FLOAT_EQ(texelsX, 16);
-      EXPECT_FLOAT_EQ(texelsY, 16);
+      // Half a texel of the outer edge stays unsampled, so filtering stays inside the cell.
+      EXPECT_FLOAT_EQ(texelsX, 15.5f);
+      EXPECT_FLOAT_EQ(texelsY, 15.5f);
     }
     const auto [middleX, middleY, middleTexelsX, middleTexelsY] = QuadSize(list, 4, 64);
     EXPECT_FLOAT_EQ(middleX, (300 - 16) * scale);
@@ -164,6 +165,42 @@ TEST_F(SlicedSpriteTest, CornersKeepTheirSizeAndStaySharpAtAnyWidgetAndScreenSiz
   EXPECT_EQ(Draw().quadCount(), 4);
   sprite->MakePixelPerfect();
   EXPECT_FLOAT_EQ(sprite->width, 20) << "40 px of a 2x atlas";
+}
+
+// Stretched far over its size, a sprite's edge fragments sample its outermost texels only:
+// half a texel inside its cell, never the clear space beside it, whether drawn whole, filled
+// or in nine slices.
+TEST_F(SlicedSpriteTest, EdgesSampleOnlyTheSpritesOwnTexels) {
+  struct Case {
+    const char* border;
+    float fill;
+    int quads;
+  };
+  const Case cases[] = {
+      {"[0, 0, 0, 0]", 1, 1}, {"[0, 0, 0, 0]", 0.5f, 1}, {"[16, 16, 16, 16]", 1, 9}};
+  for (const Case& c : cases) {
+    auto* sprite = Add<UISprite>("Stretched");
+    sprite->SetAtlas(Atlas(c.border));
+    sprite->SetSpriteName("round");
+    sprite->SetFillAmount(c.fill);
+    sprite->width = 1280;
+    sprite->height = 720;
+    const UIDrawList list = Draw();
+    ASSERT_EQ(list.quadCount(), c.quads) << c.border;
+    float minU = 1, maxU = 0, minV = 1, maxV = 0;
+    for (const Vector2& uv : list.uv) {
+      minU = std::min(minU, uv.x);
+      maxU = std::max(maxU, uv.x);
+      minV = std::min(minV, uv.y);
+      maxV = std::max(maxV, uv.y);
+    }
+    // The cell is px 8..48 of 64 along both axes; v counts from the bottom.
+    EXPECT_FLOAT_EQ(minU * 64, 8.5f) << c.border;
+    EXPECT_FLOAT_EQ(maxU * 64, c.fill < 1 ? 28 : 47.5f) << c.border;
+    EXPECT_FLOAT_EQ(minV * 64, 16.5f) << c.border;
+    EXPECT_FLOAT_EQ(maxV * 64, 55.5f) << c.border;
+    sprite->gameObject().SetActive(false);  // out of the next case's draw list
+  }
 }
 
 TEST_F(SlicedSpriteTest, ABorderBeyondTheSpriteIsLoggedAndDrawnWhole) {
