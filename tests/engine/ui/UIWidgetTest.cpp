@@ -289,6 +289,25 @@ TEST_F(UIWidgetTest, ScrollBarValueStaysWithinRangeAndReportsChanges) {
   EXPECT_EQ(receiver->calls.size(), 2u);
 }
 
+// The thumb shows the visible share of the list and where it is: at the track's top at 0, its
+// bottom at 1, in between in proportion.
+TEST_F(UIWidgetTest, ScrollBarThumbTakesItsShareOfTheTrackAndSlidesWithTheValue) {
+  auto* track = Add<UISprite>("Scroll");
+  track->height = 400;
+  auto* bar = track->gameObject().AddComponent<UIScrollBar>();
+  bar->barSize = 0.25f;
+  GameObject* thumb = world.CreateObject("Thumb", &track->transform());
+  auto* knob = thumb->AddComponent<UISprite>();
+  bar->thumb = thumb;
+  bar->Start();
+  EXPECT_FLOAT_EQ(knob->height, 100);
+  const std::pair<float, float> cases[] = {{0, 150}, {0.5f, 0}, {1, -150}, {2, -150}};
+  for (auto [value, y] : cases) {
+    bar->SetValue(value);
+    EXPECT_FLOAT_EQ(thumb->transform().localPosition().y, y) << value;
+  }
+}
+
 TEST_F(UIWidgetTest, InputFieldTakesTypingWithinItsLimitAndShowsItOnItsLabel) {
   auto* field = Add<UIInput>("Name");
   auto* label = field->gameObject().AddComponent<UILabel>();
