@@ -14,6 +14,8 @@ import sys
 from make_game_ui import (BLUE, DIM, GREEN, GREY, INK, RED, WHITE, YELLOW, Call, bind, label,
                           node, sprite, text)
 from make_game_ui import button as game_button
+from make_garage_ui import blocker
+from make_promotion_ui import STRIP_RADIUS
 from make_ui_atlas import rounded, write_png
 
 MENU_ATLAS = "sprites/menu"
@@ -47,8 +49,7 @@ def button(*args, **kwargs):
 
 
 def full_screen(colour, depth):
-    # A little over the screen, so the soft edge of the stretched picture stays outside it.
-    return sprite(1300, 740, colour, depth, "white")
+    return sprite(1280, 720, colour, depth, "white")
 
 
 def menu_sprite(name, w, h, depth, colour=WHITE, **extra):
@@ -188,9 +189,8 @@ def write_promo_textures(assets):
 
 def consent_template():
     d = PROMPT + 20
-    blocker = {"type": "UIButton"}  # takes every press, so the scene below stays untouched
     policy = node("Panel_PrivacyPolicy", active=False, children=[
-        node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
+        blocker(d, SKY),  # takes every press, so the scene below stays untouched
         node("Panel", (0, 0), [sprite(860, 560, PROMPT_INK, d + 1, "white")]),
         text("Title", "PRIVACY POLICY", 46, d + 2, (0, 220), YELLOW),
         text("Body", "Before you drive, please read how we handle your data.\n"
@@ -209,7 +209,7 @@ def consent_template():
         text("Keys", "Enter OK   Space tick   L policy   Esc exit", 18, d + 2, (0, -250)),
     ])
     accept = node("Panel_PrivacyPolicyAccept", active=False, children=[
-        node("Dim", (0, 0), [full_screen(SKY, d), dict(blocker)]),
+        blocker(d, SKY),  # takes every press, so the scene below stays untouched
         node("Panel", (0, 0), [sprite(860, 520, PROMPT_INK, d + 1, "white")]),
         text("Title", "TERMS OF USE", 46, d + 2, (0, 200), YELLOW),
         text("Body", "Play fair, drive safe in real life, and enjoy the city.\n"
@@ -232,7 +232,7 @@ def consent_template():
 def splash_scene():
     d = PAGE
     prompt = node("privacy_policy_prompt", active=False, children=[
-        node("Dim", (0, 0), [full_screen(DIM, PROMPT)]),
+        blocker(PROMPT),
         node("Panel", (0, -40), [sprite(780, 380, PROMPT_INK, PROMPT + 1, "white")]),
         text("Title", "YOUR PRIVACY", 40, PROMPT + 2, (0, 90), YELLOW),
         text("Body", "We use your device identifier for ads and the score board.\n"
@@ -302,18 +302,62 @@ LINE = 30  # UI units per line of the privacy text
 VIEW = 420  # UI units of the privacy text that show at once
 
 
-def back_button(click, depth, pos=(-520, 290)):
-    return button("Button_Back", pos, 180, 70, "BACK", GREY, depth, click=click, size=28)
+PAGE_PANEL = (1180, 640)  # UI units; centred 10 below the middle
+BACK_SIZE = (160, 60)
+BACK_MARGIN = 20  # UI units from the panel's edges to the BACK button
+
+
+def back_pos(panel_w, panel_h, centre_y=0):
+    """BACK in the top-left corner of a panel, inside it."""
+    w, h = BACK_SIZE
+    return (-panel_w / 2 + BACK_MARGIN + w / 2, centre_y + panel_h / 2 - BACK_MARGIN - h / 2)
+
+
+def back_button(click, depth, pos):
+    return button("Button_Back", pos, BACK_SIZE[0], BACK_SIZE[1], "BACK", GREY, depth,
+                  click=click, size=26)
 
 
 def page(name, title, children, click_back, keys):
     d = PAGE
+    w, h = PAGE_PANEL
     return node(name, active=False, children=[
-        node("Panel", (0, -10), [sprite(1180, 640, INK, d, "white")]),
+        # The panel takes the presses it covers, so none reaches what lies below.
+        node("Panel", (0, -10), [sprite(w, h, INK, d, "white"), {"type": "UIButton"}]),
         text("Title", title, 48, d + 2, (0, 280), YELLOW),
-        back_button(click_back, d + 3),
+        back_button(click_back, d + 3, back_pos(w, h, -10)),
         text("Keys", keys, 18, d + 2, (0, -305)),
     ] + children)
+
+
+# The cross-promotion corner widget, in the bottom-left corner of the main page.
+CORNER = (-590, -310)
+CORNER_SCALE = 0.8
+# The bottom row of buttons starts right of the widget's open strip, so nothing lies under it
+# whether it is open or folded.
+ROW_Y, ROW_H, ROW_GAP = -250, 70, 20
+ROW_LEFT = CORNER[0] + STRIP_RADIUS * CORNER_SCALE + ROW_GAP
+# name, caption, colour, width, handler, caption size
+BOTTOM_ROW = [
+    ("Button_Leaderboard", "LEADERBOARD", GREEN, 240, "Clicked_Leaderboard", 24),
+    ("Button_Privacy", "PRIVACY", GREY, 190, "OnPrivacyClick", 24),
+    ("Button_Share", "SHARE", GREY, 170, "Clicked_Share", 24),
+    ("Button_Video", "WATCH VIDEO +50 $", RED, 270, "Watch_Video", 20),
+]
+# The key hint line sits between the carousel's hint and the bottom row, clear of a banner at
+# the top or the bottom edge and of the open strip.
+KEYS_Y = -185
+
+
+def bottom_row(depth):
+    buttons, left = [], ROW_LEFT
+    for name, caption, colour, width, click, size in BOTTOM_ROW:
+        b = button(name, (left + width / 2, ROW_Y), width, ROW_H, caption, colour, depth,
+                   click=click, size=size)
+        # The video button shows only while a rewarded video is on offer.
+        buttons.append(dict(b, active=False) if name == "Button_Video" else b)
+        left += width + ROW_GAP
+    return buttons
 
 
 def main_page():
@@ -339,22 +383,15 @@ def main_page():
         button("Button_About", (-560, 300), 90, 80, "i", BLUE, d + 1, click="Clicked_About",
                size=44),
         sound,
-        button("Button_Leaderboard", (-380, -250), 260, 70, "LEADERBOARD", GREEN, d + 1,
-               click="Clicked_Leaderboard", size=24),
-        button("Button_Privacy", (-100, -250), 260, 70, "PRIVACY", GREY, d + 1,
-               click="OnPrivacyClick", size=24),
-        button("Button_Share", (180, -250), 240, 70, "SHARE", GREY, d + 1,
-               click="Clicked_Share", size=24),
-        dict(video_button((470, -250), d + 1), active=False),
-        button("Button_Quit", (560, -320), 90, 56, "QUIT", RED, d + 1,
+    ] + bottom_row(d + 1) + [
+        button("Button_Quit", (560, -322), 90, 52, "QUIT", RED, d + 1,
                click="Clicked_ExitPrompt", size=18),
         text("Keys", "Arrows pick   Enter go   A about   S sound   L leaderboard   P privacy"
-             "   Esc quit", 18, d, (-40, -320)),
-        # The cross-promotion corner, on the main page so that it leaves with it. Folded, its
-        # button sits in the corner left of LEADERBOARD; at this size the open strip stays
-        # below HELP and the arrow and covers only LEADERBOARD's left end.
+             "   Esc quit", 18, d, (0, KEYS_Y)),
+        # The cross-promotion corner, on the main page so that it leaves with it. At this size
+        # the open strip stays below HELP and the arrow and left of the bottom row.
         {"template": "templates/CrossPromotion", "name": "CrossPromotion",
-         "position": [-590, -310, 0], "scale": [0.8, 0.8, 0.8]},
+         "position": [CORNER[0], CORNER[1], 0], "scale": [CORNER_SCALE] * 3},
     ])
 
 
@@ -439,11 +476,14 @@ def licence_page():
 
 def loading_page():
     return node("LoadingMenu", active=False, children=[
-        node("Dim", (0, 0), [full_screen(SKY, PROMPT)]),
+        blocker(PROMPT, SKY),
         text("Label", "LOADING...", 60, PROMPT + 1, (0, 0), YELLOW),
         text("Tip", "Tip: stop fully inside a zone to pick up or drop off.", 24, PROMPT + 1,
              (0, -80)),
     ])
+
+
+PRIVACY_PANEL = (1100, 600)
 
 
 def privacy_page():
@@ -456,7 +496,8 @@ def privacy_page():
     scroll = node("Scroll Bar", (420, 0), [
         sprite(24, VIEW, [1, 1, 1, 0.15], d + 4, "white"),
         {"type": "UIScrollBar", "barSize": round(VIEW / (LINE * len(PRIVACY_TEXT)), 3),
-         "onChange": [Call("OnPrivacyScroll")]}])
+         "thumb": "./Thumb", "onChange": [Call("OnPrivacyScroll")]}],
+        [node("Thumb", (0, 0), [sprite(24, VIEW, YELLOW, d + 5, "white")])])
     quest_log = node("Quest Log", (0, -10), children=[
         node("Text", (0, 0), children=lines),
         scroll,
@@ -465,15 +506,14 @@ def privacy_page():
         button("Button_Down", (480, -120), 80, 80, "v", BLUE, d + 4, click="ScrollPrivacyDown",
                size=30),
     ])
-    panel = node("Panel", (0, -10), [sprite(1100, 600, PROMPT_INK, d + 1, "white")], [
+    panel = node("Panel", (0, -10), [sprite(*PRIVACY_PANEL, PROMPT_INK, d + 1, "white")], [
         quest_log,
         text("Heading", "PRIVACY", 40, d + 5, (0, 255), YELLOW),
-        button("Button_Back", (-450, 255), 160, 64, "BACK", GREY, d + 5,
-               click="OnprivacyBackClick", size=26),
+        back_button("OnprivacyBackClick", d + 5, back_pos(*PRIVACY_PANEL)),
         text("Keys", "Up / Down scroll   Esc back", 18, d + 5, (0, -275)),
     ])
     return node("privacy_policy_prompt", active=False, children=[
-        node("Dim", (0, 0), [full_screen(DIM, d)]),
+        blocker(d),
         node("Draggable", children=[node("LagPosition", children=[
             node("DragTilt", children=[panel])])]),
     ])
@@ -482,7 +522,7 @@ def privacy_page():
 def exit_prompt():
     d = PROMPT
     return node("Exit_prompt", active=False, children=[
-        node("Dim", (0, 0), [full_screen(DIM, d)]),
+        blocker(d),
         node("Panel", (0, 0), [sprite(760, 480, PROMPT_INK, d + 1, "white")]),
         text("Title", "LEAVING ALREADY?", 44, d + 2, (0, 180), YELLOW),
         text("Body", "Do you really want to quit the game?", 28, d + 2, (0, 110)),
@@ -494,8 +534,8 @@ def exit_prompt():
                size=28),
         button("Button_MoreGames", (170, -85), 280, 70, "MORE GAMES", BLUE, d + 3,
                click="Clicked_MoreGames", size=26),
-        dict(video_button((0, -175), d + 3), active=False),
-        text("Keys", "Y quit   Esc no   R rate us   G more games", 18, d + 2, (0, -220)),
+        dict(video_button((0, -168), d + 3), active=False),
+        text("Keys", "Y quit   Esc no   R rate us   G more games", 18, d + 2, (0, -222)),
     ])
 
 
@@ -516,6 +556,7 @@ def menu_scene():
                        "Quest Log/Text",
         "privacyLineHeight": LINE,
         "privacyViewHeight": VIEW,
+        "dragOwners": ["./MainMenu/CrossPromotion"],
     }
     root = node("UI Root", components=[{"type": "UIRoot"}, fields], children=[
         node("Background", (0, 0), [full_screen(SKY, 0)]),

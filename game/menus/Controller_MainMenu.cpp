@@ -18,7 +18,9 @@
 #include "engine/services/HostCallError.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScrollBar.h"
 #include "engine/ui/UISprite.h"
 #include "game/ads/AdEngine.h"
@@ -90,6 +92,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Field("privacyText", privacyText);
   r.Field("privacyLineHeight", privacyLineHeight);
   r.Field("privacyViewHeight", privacyViewHeight);
+  r.Field("dragOwners", dragOwners);
   r.Field("currentMenu", currentMenu);
   r.Field("currentLicenceShow", currentLicenceShow);
   r.Field("totalOptionButton", totalOptionButton);
@@ -301,12 +304,26 @@ void Controller_MainMenu::InputHandler() {
   if (Input::pointerDown()) {
     touch_StartPos = Input::pointerPosition();
     touch_StartTime = currentTime;
+    touch_OnDragOwner = OnDragOwner(touch_StartPos);
   }
   if (Input::pointerUp()) {
     touch_EndPos = Input::pointerPosition();
     touch_EndTime = currentTime;
-    MakeCalculation();
+    // The carousel shows only on the main page, and the privacy text lies over it there.
+    const bool privacyShown = PrivacyPolicyPromt && PrivacyPolicyPromt->activeSelf();
+    if (currentMenu == MAIN_MENU && !privacyShown && !touch_OnDragOwner) MakeCalculation();
   }
+}
+
+bool Controller_MainMenu::OnDragOwner(engine::Vector2 pointer) {
+  auto* root = gameObject().GetComponent<engine::UIRoot>();
+  // Input counts pixels from the bottom left, the UI from the top left.
+  const engine::Vector2 screen{pointer.x, static_cast<float>(engine::Screen::height) - pointer.y};
+  engine::UIButton* pressed = root ? root->ButtonAt(screen) : nullptr;
+  if (!pressed) return false;
+  return std::any_of(dragOwners.begin(), dragOwners.end(), [pressed](GameObject* owner) {
+    return owner && pressed->transform().IsChildOf(owner->transform());
+  });
 }
 
 void Controller_MainMenu::MakeCalculation() {

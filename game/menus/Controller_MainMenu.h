@@ -68,7 +68,11 @@ class Controller_MainMenu : public engine::Behaviour {
   float touch_EndTime = 0;      // s of the menu clock
   engine::Vector2 touch_StartPos;
   engine::Vector2 touch_EndPos;
-  float currentTime = 0;  // s since the menu started
+  // Widgets whose drags are their own (the corner widget turns its strip with one): a drag
+  // that starts on one of their buttons does not also step the carousel.
+  std::vector<engine::GameObject*> dragOwners;
+  bool touch_OnDragOwner = false;  // the last press landed on a drag owner's button
+  float currentTime = 0;           // s since the menu started
   int totalLicence = 1;
   engine::GameObject* SoundOn = nullptr;
   std::vector<std::string> SOUND;  // sprite names: sound on, sound off
@@ -119,6 +123,7 @@ class Controller_MainMenu : public engine::Behaviour {
   void FeachLeaderBoardData();
   void MakeCalculation();
   void InputHandler();
+  bool OnDragOwner(engine::Vector2 pointer);  // Input's px, from the bottom left
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;

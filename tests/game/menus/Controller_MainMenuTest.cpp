@@ -2,6 +2,8 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/render/Screen.h"
+#include "engine/services/DesktopAds.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPointer.h"
@@ -511,6 +513,127 @@ TEST_F(MainMenuTest, DailyBonusPanelCoversTheMenuUntilItIsTaken) {
   EXPECT_EQ(menu->currentOptionButton, 3);
   OpenMenu();
   EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel")) << "once a day";
+}
+
+// A prompt or page over the menu takes every press on the part of the screen it covers: none
+// reaches a button of what lies below, even where the prompt shows nothing to press.
+TEST_F(MainMenuTest, EveryPromptAndPageTakesThePressesItCovers) {
+  struct Case {
+    const char* open;
+    const char* page;
+    const char* covered;  // the object whose widget marks the covered area; null: the screen
+  };
+  const Case cases[] = {
+      {"Clicked_ExitPrompt", "UI Root/Exit_prompt", nullptr},
+      {"OnPrivacyClick", "UI Root/privacy_policy_prompt", nullptr},
+      {"Clicked_About", "UI Root/AboutMenu", "UI Root/AboutMenu/Panel"},
+      {"Clicked_Help", "UI Root/HelpMenu", "UI Root/HelpMenu/Panel"},
+      {"Clicked_Achievment", "UI Root/Achievment", "UI Root/Achievment/Panel"},
+      {"Clicked_License", "UI Root/LicenseMenu", "UI Root/LicenseMenu/Panel"},
+      {"Clicked_Play", "UI Root/LoadingMenu", nullptr},
+  };
+  auto* ui = world.Find("UI Root")->GetComponent<engine::UIRoot>();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Call(c.open)) << c.open;
+    ASSERT_TRUE(Shown(c.page)) << c.page;
+    engine::Rect area{0, 0, static_cast<float>(engine::Screen::width),
+                      static_cast<float>(engine::Screen::height)};
+    if (c.covered) {
+      engine::GameObject* panel = world.Find(c.covered);
+      ASSERT_NE(panel, nullptr) << c.covered;
+      const engine::Rect local = panel->GetComponent<engine::UIWidget>()->localRect();
+      const engine::Matrix4x4 toScreen = ui->LocalToScreen(panel->transform());
+      const engine::Vector3 a = toScreen.MultiplyPoint3x4({local.x, local.y, 0});
+      const engine::Vector3 b = toScreen.MultiplyPoint3x4({local.xMax(), local.yMax(), 0});
+      area = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+    engine::Transform& page = world.Find(c.page)->transform();
+    for (int i = 0; i <= 16; ++i) {
+      for (int j = 0; j <= 9; ++j) {
+        const engine::Vector2 at{area.x + 1 + (area.width - 2) * i / 16,
+                                 area.y + 1 + (area.height - 2) * j / 9};
+        engine::UIButton* taker = ui->ButtonAt(at);
+        EXPECT_TRUE(taker && taker->transform().IsChildOf(page))
+            << c.page << " at " << at.x << ", " << at.y << ": "
+            << (taker ? taker->gameObject().path() : "nothing");
+      }
+    }
+    Back();
+    if (menu->currentMenu != Menu::MAIN_MENU) OpenMenu();  // the loading page has no way back
+  }
+  // Over the main page, the privacy text keeps the buttons and the swipe below it waiting.
+  Call("OnPrivacyClick");
+  Press("UI Root/MainMenu/Button_About");
+  EXPECT_FALSE(Shown("UI Root/AboutMenu"));
+  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+  for (bool down : {true, false}) {
+    engine::InputFrame::Close();
+    engine::Input::InjectPointer(down ? 300.0f : 700.0f, 100, down);
+    world.Frame(0.02f);
+  }
+  EXPECT_EQ(menu->currentOptionButton, 2);
+}
+
+// The key hint lines stay clear of a banner at the top or the bottom edge of the screen.
+TEST_F(MainMenuTest, KeyHintsAndMainPageButtonsStayClearOfABanner) {
+  const engine::DesktopAds ads(engine::Settings::Current());
+  auto* ui = world.Find("UI Root")->GetComponent<engine::UIRoot>();
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+  };
+  auto onScreen = [ui](engine::Transform& t, engine::Rect local) {
+    const engine::Matrix4x4 toScreen = ui->LocalToScreen(t);
+    const engine::Vector3 a = toScreen.MultiplyPoint3x4({local.x, local.y, 0});
+    const engine::Vector3 b = toScreen.MultiplyPoint3x4({local.xMax(), local.yMax(), 0});
+    return engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y)};
+  };
+  const std::pair<const char*, const char*> pages[] = {
+      {nullptr, "UI Root/MainMenu/Keys"},
+      {"Clicked_About", "UI Root/AboutMenu/Keys"},
+      {"Clicked_Help", "UI Root/HelpMenu/Keys"},
+      {"Clicked_Achievment", "UI Root/Achievment/Keys"},
+      {"Clicked_License", "UI Root/LicenseMenu/Keys"},
+      {"OnPrivacyClick", "UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/Keys"},
+      {"Clicked_ExitPrompt", "UI Root/Exit_prompt/Keys"},
+  };
+  const int savedWidth = engine::Screen::width, savedHeight = engine::Screen::height;
+  for (auto [open, keys] : pages) {
+    if (open) {
+      ASSERT_TRUE(Call(open)) << open;
+    }
+    world.Frame(0.02f);
+    std::vector<std::pair<engine::Transform*, engine::Rect>> parts;
+    auto* hint = world.Find(keys)->GetComponent<engine::UILabel>();
+    const engine::Vector2 size = hint->printedSize();
+    ASSERT_GT(size.x, 0) << keys;
+    parts.push_back(
+        {&hint->transform(), {-hint->pivot.x * size.x, -hint->pivot.y * size.y, size.x, size.y}});
+    if (!open) {
+      for (engine::UIButton* b :
+           world.Find("UI Root/MainMenu")->GetComponentsInChildren<engine::UIButton>(true)) {
+        if (auto* w = b->gameObject().GetComponent<engine::UIWidget>()) {
+          parts.push_back({&b->transform(), w->localRect()});
+        }
+      }
+    }
+    for (auto [width, height] : {std::pair{1280, 720}, {1920, 1080}, {1024, 768}}) {
+      engine::Screen::width = width;
+      engine::Screen::height = height;
+      for (bool top : {true, false}) {
+        const engine::Rect banner =
+            ads.BannerRect(top, static_cast<float>(width), static_cast<float>(height));
+        for (auto [t, local] : parts) {
+          EXPECT_FALSE(overlap(banner, onScreen(*t, local)))
+              << t->gameObject().path() << " under the " << (top ? "top" : "bottom")
+              << " banner at " << width << " x " << height;
+        }
+      }
+    }
+    engine::Screen::width = savedWidth;
+    engine::Screen::height = savedHeight;
+    if (open) Back();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/Input.h"
+#include "engine/input/InputFrame.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIPointer.h"
@@ -82,6 +84,34 @@ class MainMenuCornerTest : public MenuFixture {
     world.Frame(0.02f);
     p = {};
   }
+  // A drag from one screen point (px from the top left) to another, as the window delivers it
+  // to both the UI and the menu's swipe.
+  void Drag(Vector2 from, Vector2 to) {
+    engine::UIPointer& p = engine::UIPointer::current();
+    const float height = static_cast<float>(engine::Screen::height);
+    for (auto [at, down] : {std::pair{from, true}, {to, false}}) {
+      engine::InputFrame::Close();
+      engine::Input::InjectPointer(at.x, height - at.y, down);
+      p = {};
+      p.position = at;
+      p.pressPosition = from;
+      p.down = p.pressedThisFrame = down;
+      p.releasedThisFrame = !down;
+      world.Frame(0.02f);
+    }
+    p = {};
+  }
+  // Whether any point of a grid over a menu button reaches the widget instead.
+  bool UnderWidget(UIButton* button) {
+    const engine::Rect r = button->hitRect();
+    for (int i = 0; i <= 8; ++i) {
+      for (int j = 0; j <= 4; ++j) {
+        const Vector2 local{r.x + 1 + (r.width - 2) * i / 8, r.y + 1 + (r.height - 2) * j / 4};
+        if (InWidget(root->ButtonAt(ScreenOf(&button->gameObject(), local)))) return true;
+      }
+    }
+    return false;
+  }
   // The live menu buttons outside the widget.
   std::vector<UIButton*> MenuButtons() {
     std::vector<UIButton*> buttons;
@@ -130,18 +160,24 @@ TEST_F(MainMenuCornerTest, PressesOnTheWidgetNeverReachTheMenuBelow) {
   EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
   EXPECT_EQ(menu->currentOptionButton, 2);
 
-  // Open, it covers no menu button but LEADERBOARD.
-  for (UIButton* button : MenuButtons()) {
-    if (&button->gameObject() == leaderboard) continue;
-    const engine::Rect r = button->hitRect();
-    for (float x : {r.x + 1, r.x + r.width / 2, r.x + r.width - 1}) {
-      for (float y : {r.y + 1, r.y + r.height / 2, r.y + r.height - 1}) {
-        EXPECT_FALSE(InWidget(root->ButtonAt(ScreenOf(&button->gameObject(), {x, y}))))
-            << button->gameObject().name();
+  // Open, it covers no menu button at either window size, the video button shown or not.
+  for (bool video : {false, true}) {
+    taxi::RewardVideoCalling::is_reward_btn = video;
+    world.Frame(0.02f);
+    for (auto [width, height] : {std::pair{1280, 720}, {1920, 1080}}) {
+      engine::Screen::width = width;
+      engine::Screen::height = height;
+      for (UIButton* button : MenuButtons()) {
+        EXPECT_FALSE(UnderWidget(button))
+            << button->gameObject().name() << " at " << width << " x " << height;
       }
     }
   }
-  // The open strip lies over LEADERBOARD's left end: there the strip takes the press.
+  taxi::RewardVideoCalling::is_reward_btn = false;
+  engine::Screen::width = 1280;
+  engine::Screen::height = 720;
+  world.Frame(0.02f);
+  // Near the strip's round edge the strip takes the press, and no menu button gets it.
   const Vector2 onStrip = ScreenOf(corner, {230, 60});
   EXPECT_TRUE(InWidget(root->ButtonAt(onStrip)));
   engine::UIPointer& p = engine::UIPointer::current();
@@ -165,15 +201,44 @@ TEST_F(MainMenuCornerTest, PressesOnTheWidgetNeverReachTheMenuBelow) {
   EXPECT_EQ(widget->currentValue, 1);
   EXPECT_EQ(menu->currentOptionButton, 2);
 
-  // LEADERBOARD's part beyond the strip's round edge still answers.
-  const Vector2 beyond = ScreenOf(leaderboard, {100, 0});
-  EXPECT_EQ(root->ButtonAt(beyond), leaderboard->GetComponent<UIButton>());
+  // LEADERBOARD answers all over.
+  EXPECT_EQ(root->ButtonAt(ScreenOf(leaderboard, {-110, 0})),
+            leaderboard->GetComponent<UIButton>());
 
-  // Folded again, the whole button is the menu's once more.
+  // Folded again, the strip's place takes no press.
   Tap(cornerAt);
   Run(3);
   ASSERT_FALSE(widget->isButtonsOut);
-  EXPECT_EQ(root->ButtonAt(onStrip), leaderboard->GetComponent<UIButton>());
+  EXPECT_EQ(root->ButtonAt(onStrip), nullptr);
+}
+
+// A horizontal drag longer than the carousel's swipe belongs to where it starts: on the widget,
+// open or folded, the widget only; elsewhere on the main page, the carousel.
+TEST_F(MainMenuCornerTest, ADragStartingOnTheWidgetLeavesTheCarouselAlone) {
+  struct Case {
+    bool open;
+    bool onWidget;
+    int option;  // the carousel's middle option after the drag
+  };
+  const Case cases[] = {{false, true, 2}, {true, true, 2}, {true, false, 6}, {false, false, 6}};
+  const Vector2 openAt = ScreenOf(corner);
+  const Vector2 offWidget = {640, 130};  // between the logo and PLAY
+  for (const Case& c : cases) {
+    if (widget->isButtonsOut != c.open) {
+      Tap(openAt);
+      Run(3);
+    }
+    ASSERT_EQ(widget->isButtonsOut, c.open);
+    while (menu->currentOptionButton != 2) menu->Clicked_Next();
+    const Vector2 from = !c.onWidget ? offWidget
+                         : c.open    ? ScreenOf(widget->button_current)
+                                     : openAt;
+    ASSERT_EQ(InWidget(root->ButtonAt(from)), c.onWidget);
+    Drag(from, {from.x + 200, from.y});  // right, past a tenth of the screen: one step back
+    EXPECT_EQ(menu->currentOptionButton, c.option)
+        << (c.open ? "open" : "folded") << (c.onWidget ? ", on the widget" : ", off it");
+    EXPECT_EQ(widget->isButtonsOut, c.open) << "a drag is no tap";
+  }
 }
 
 TEST_F(MainMenuCornerTest, TheWidgetLeavesWithTheMainPage) {
