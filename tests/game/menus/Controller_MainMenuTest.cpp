@@ -572,6 +572,25 @@ TEST_F(MainMenuTest, EveryPromptAndPageTakesThePressesItCovers) {
     world.Frame(0.02f);
   }
   EXPECT_EQ(menu->currentOptionButton, 2);
+  Back();
+  // The more-games prompt is drawn by the immediate-mode GUI over an empty menu: no button of
+  // the menu lies below it, and its swipe waits too.
+  Call("Clicked_ExitPrompt");
+  Call("Clicked_MoreGames");
+  ASSERT_TRUE(taxi::veltrano_engine::is_menu);
+  ui = world.Find("UI Root")->GetComponent<engine::UIRoot>();  // the menu was opened anew
+  for (int i = 0; i <= 16; ++i) {
+    for (int j = 0; j <= 9; ++j) {
+      const engine::Vector2 at{1 + 1278.0f * i / 16, 1 + 718.0f * j / 9};
+      EXPECT_EQ(ui->ButtonAt(at), nullptr) << at.x << ", " << at.y;
+    }
+  }
+  for (bool down : {true, false}) {
+    engine::InputFrame::Close();
+    engine::Input::InjectPointer(down ? 300.0f : 700.0f, 100, down);
+    world.Frame(0.02f);
+  }
+  EXPECT_EQ(menu->currentOptionButton, 2);
 }
 
 // The key hint lines stay clear of a banner at the top or the bottom edge of the screen.
