@@ -22,10 +22,12 @@ YELLOW = [1, 0.8, 0.15, 1]
 GREEN = [0.2, 0.7, 0.32, 1]
 GREY = [0.45, 0.48, 0.55, 1]
 ATLAS = "sprites/promotion"
+# Panels and buttons share the menus' white nine-sliced plate, so their corners stay crisp.
+MENU_ATLAS = "sprites/menu"
 
 # Sprites of the atlas: name -> (x, y, size) from the top-left corner, all square.
 CELLS = {"_IN": (0, 0, 64), "_Out": (64, 0, 64), "corner": (128, 0, 64), "ring": (192, 0, 64),
-         "star": (0, 64, 64), "white": (64, 64, 32), "round": (128, 64, 128),
+         "star": (0, 64, 64), "white": (64, 64, 32),
          "strip": (0, 192, 256)}
 ATLAS_W, ATLAS_H = 256, 448
 
@@ -52,6 +54,11 @@ def sprite(w, h, colour, depth, name, atlas=ATLAS, **extra):
     return c
 
 
+def plate(w, h, colour, depth):
+    """A rounded panel or button face: the menus' white nine-sliced plate, tinted."""
+    return sprite(w, h, colour, depth, "button_white", atlas=MENU_ATLAS)
+
+
 def label(words, size, depth, colour=WHITE, **extra):
     c = {"type": "UILabel", "text": words, "fontSize": size, "depth": depth, "color": colour}
     c.update(extra)
@@ -71,7 +78,7 @@ def click(target, method, argument=None):
 
 def button(name, pos, w, h, caption, colour, depth, target, method, children=None):
     ink = INK if colour == YELLOW else WHITE
-    return node(name, pos, [sprite(w, h, colour, depth, "round"), click(target, method)],
+    return node(name, pos, [plate(w, h, colour, depth), click(target, method)],
                 [text("Label", caption, 30, depth + 1, colour=ink)] + (children or []))
 
 
@@ -139,7 +146,7 @@ def star_prompt():
                           [node("fill", (0, 0), [sprite(84, 84, YELLOW, 104, "star")],
                                 active=False)]))
     hint = text("Label2", "Tap a star first", 24, 106, (0, 60), YELLOW, active=False)
-    panel = node("Panel", (0, 0), [sprite(660, 420, PANEL, 101, "round")], [
+    panel = node("Panel", (0, 0), [plate(660, 420, PANEL, 101)], [
         text("Title", "ENJOYING TAXI?", 44, 102, (0, 150)),
         text("Ask", "How many stars would you give it?", 28, 102, (0, 95)),
     ] + stars + [
@@ -162,7 +169,7 @@ def feedback_form():
                       "placeholder": "Press here to Write"}],
                     [node("Label", (0, 0), [label("Press here to Write", 26, 123, INK,
                                                   autoSize=False, wrap=True, width=530, height=150)])])
-    panel = node("Panel", (0, 0), [sprite(660, 440, PANEL, 121, "round")], [
+    panel = node("Panel", (0, 0), [plate(660, 440, PANEL, 121)], [
         text("Title", "HOW CAN WE DO BETTER?", 36, 122, (0, 170)),
         mail_box,
         button("send", (-130, -150), 220, 80, "SEND", GREEN, 123, "../..", "SendEmail",
@@ -178,7 +185,7 @@ def feedback_form():
 def feedback_notice():
     rate_submit = node("rate_submit", (0, 30), None,
                        [text("feedBackText", "Thank you for your feedback!", 32, 142)])
-    panel = node("Panel", (0, 0), [sprite(560, 260, PANEL, 141, "round")], [
+    panel = node("Panel", (0, 0), [plate(560, 260, PANEL, 141)], [
         rate_submit,
         button("Ok", (0, -70), 220, 80, "OK", YELLOW, 143, "../../..", "feedBack_close"),
     ])
@@ -223,11 +230,6 @@ def cell_pixel(name, x, y, size):
         return d <= 0.97
     if name == "ring":
         return 0.78 <= d <= 0.97
-    if name == "round":  # a soft rounded square, stretched to panels and buttons
-        m = size * 0.12
-        qx = min(max(x, m), size - 1 - m)
-        qy = min(max(y, m), size - 1 - m)
-        return math.hypot(x - qx, y - qy) <= m
     if name == "star":
         return star_shape(x, y, size)
     if name == "strip":  # a quarter ring round the bottom-left corner
