@@ -60,7 +60,7 @@ void DesktopAdOverlay::DrawAds() {
 
   for (const DesktopAdBanner& banner : desktop.banners()) {
     Rect strip = desktop.BannerRect(banner.top, width, height);
-    GUI::Box(strip, "AD  " + banner.network + ": drive more, earn more!",
+    GUI::Box(strip, "AD  " + banner.network + ": earn more!",
              Filled({0.1f, 0.35f, 0.75f, 0.95f}, smallText));
   }
 
