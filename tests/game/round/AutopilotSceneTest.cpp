@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/round/Autopilot.h"
 #include "tests/game/round/GameSceneFixture.h"
@@ -55,6 +56,31 @@ TEST_F(AutopilotSceneTest, NeverRunsOffTheEndOfTheGround) {
   });
   EXPECT_GT(lowest, -0.5f) << "fell off the ground";
   EXPECT_LT(farthestEast, 498.5f) << "the ground ends at x = 500";
+  EXPECT_TRUE(SV::gameWin) << "wave 1 not won after " << seconds << " s";
+}
+
+// Something the taxi cannot see on the street map blocks its lane a metre in front of its
+// nose: pressing on gets it nowhere, so it backs off, plans again from where it stands and
+// goes round to serve wave 1.
+TEST_F(AutopilotSceneTest, BacksOffWhatBlocksItsLaneAndStillWins) {
+  LoadCity();
+  engine::GameObject* car = world.Find("Car");
+  ASSERT_NE(car, nullptr);
+  auto* body = car->GetComponent<engine::Rigidbody>();
+  taxi::Autopilot::enabled = true;
+  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
+  ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
+  const engine::Transform& taxi = car->transform();
+  engine::GameObject* block = world.CreateObject("Block");
+  block->transform().SetPositionAndRotation(
+      taxi.position() + taxi.forward() * 3.7f + engine::Vector3{0, 1, 0}, taxi.rotation());
+  block->AddComponent<engine::BoxCollider>()->SetSize({3, 2, 1});
+  float fastestBack = 0;  // m/s, reversing
+  float seconds = RunUntil(200, [&] {
+    fastestBack = std::fmax(fastestBack, -engine::Vector3::Dot(body->velocity(), taxi.forward()));
+    return SV::currentGameState == SV::GAME_OVER;
+  });
+  EXPECT_GT(fastestBack, 1.0f) << "it never backed off";
   EXPECT_TRUE(SV::gameWin) << "wave 1 not won after " << seconds << " s";
 }
 
