@@ -1,6 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
-#include "engine/physics/Collider.h"
 #include "game/traffic/CarAI.h"
 
 #include "engine/core/ComponentRegistry.h"
