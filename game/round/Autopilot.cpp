@@ -14,6 +14,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/DesktopAds.h"
+#include "game/ads/LoadingAd.h"
 #include "game/round/Controller_PickDrop.h"
 #include "game/state/Controller_StaticValues.h"
 
@@ -211,12 +213,27 @@ void Autopilot::Press(const char* handler) {
   }
 }
 
+bool Autopilot::AdCoversScreen() {
+  if (engine::DesktopAds::Shared().card()) return true;
+  bool loading = false;
+  engine::World::current().ForEachObject([&](engine::GameObject& object) {
+    if (auto* panel = object.GetComponent<LoadingAd>()) loading |= panel->isActiveAndEnabled();
+  });
+  return loading;
+}
+
 void Autopilot::AnswerScreens() {
   const int state = SV::currentGameState;
   if (state != lastScreenState_) {
     if (state == SV::GAME_OVER) ReportRoundEnd();
     lastScreenState_ = state;
     screenTime_ = 0;
+  }
+  // A full-screen ad, or the panel of one loading, hides the screen's buttons until it goes;
+  // the answer waits from then on.
+  if (AdCoversScreen()) {
+    screenTime_ = 0;
+    return;
   }
   screenTime_ += engine::Time::unscaledDeltaTime;
   if (screenTime_ < settings.answerDelay) return;

@@ -19,10 +19,10 @@ class Controller_PickDrop;
 // nearest open zone (a waiting customer or an open drop-off), stops in it, and goes on to the
 // next. It waits for vehicles about to cross its way, keeps off the kerbs and the city's edge,
 // and backs off and plans again when it gets nowhere, round what blocked it; after a round it
-// presses Next, won or lost. Like a player it only presses the on-screen driving buttons (the
-// shared input flags) and the screens' buttons (handlers by name on "UI Root"). It sits in the game
-// scene on the object "Autopilot" and does nothing unless `enabled` is set (the app's --autopilot
-// flag).
+// presses Next, won or lost, once no ad covers the screen. Like a player it only presses the
+// on-screen driving buttons (the shared input flags) and the screens' buttons (handlers by name
+// on "UI Root"). It sits in the game scene on the object "Autopilot" and does nothing unless
+// `enabled` is set (the app's --autopilot flag).
 class Autopilot : public engine::Behaviour {
   TAXI_COMPONENT(Autopilot)
 
@@ -99,6 +99,7 @@ class Autopilot : public engine::Behaviour {
 
   bool FindScene();
   void AnswerScreens();
+  static bool AdCoversScreen();
   void Press(const char* handler);
   void Drive(float dt);
   void ChooseTarget();

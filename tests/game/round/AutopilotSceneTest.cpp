@@ -4,6 +4,8 @@
 #include "engine/core/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/DesktopAds.h"
+#include "game/ads/LoadingAd.h"
 #include "game/round/Autopilot.h"
 #include "tests/game/round/GameSceneFixture.h"
 
@@ -22,8 +24,27 @@ TEST_F(AutopilotSceneTest, FromAFreshStartWinsTheFirstTwoWavesWithinTheirRoundTi
   EXPECT_EQ(SV::totalDelivery, 1);
   EXPECT_EQ(SV::currentControl, 2) << "the autopilot drives with the on-screen buttons";
 
-  RunUntil(5, [] { return SV::currentGameState == SV::GAME_PLAY; });
+  // The game-over interstitial (its loading panel, then its card) covers the screen first;
+  // Next waits until it has gone.
+  auto adCovers = [&] {
+    bool loading = false;
+    world.ForEachObject([&](engine::GameObject& object) {
+      if (auto* panel = object.GetComponent<taxi::LoadingAd>()) {
+        loading |= panel->isActiveAndEnabled();
+      }
+    });
+    return loading || engine::DesktopAds::Shared().card().has_value();
+  };
+  bool adSeen = false, nextUnderTheAd = false;
+  RunUntil(30, [&] {
+    const bool ad = adCovers();
+    adSeen |= ad;
+    nextUnderTheAd |= ad && SV::currentGameState != SV::GAME_OVER;
+    return SV::currentGameState == SV::GAME_PLAY;
+  });
   ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY) << "Next did not start the next round";
+  EXPECT_TRUE(adSeen);
+  EXPECT_FALSE(nextUnderTheAd);
   RunUntil(500 + 7 * 10,
            [] { return SV::currentGameState == SV::GAME_OVER && SV::currentWave == 2; });
   EXPECT_EQ(SV::currentWave, 2);
@@ -95,7 +116,7 @@ TEST_F(AutopilotSceneTest, AfterALostRoundPressesNextAndPlaysTheWaveAgain) {
   RunUntil(15, [] { return SV::currentGameState == SV::GAME_OVER; });
   ASSERT_EQ(SV::currentGameState, SV::GAME_OVER);
   ASSERT_FALSE(SV::gameWin);
-  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave > 0; });
+  RunUntil(30, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave > 0; });
   EXPECT_EQ(SV::currentGameState, SV::GAME_PLAY) << "the time-up screen was left standing";
   EXPECT_EQ(SV::currentWave, 1);
   EXPECT_GT(SV::currentRound_TimeLimit, 150.0f);
