@@ -89,11 +89,12 @@ TEST_F(MenuFlowTest, FreshStoreReachesTheGarageAndARoundComesBackToTheMenu) {
     EXPECT_EQ(store.GetInt("totalLicence", -1), 1);
   }
 
-  // The first wave's customer is delivered within 50 s; the round is paused in the next one.
+  // The first wave's customer is delivered within 50 s; after the game-over ad the round is
+  // paused in the next one.
   std::ofstream(dir / "round.script")
-      << "52 click \"UI Root/GamePlay/Pause\"\n"
-         "52.1 click \"UI Root/GamePause/Background_Pause/MainMenu\"\n"
-         "53 quit\n";
+      << "75 click \"UI Root/GamePlay/Pause\"\n"
+         "75.1 click \"UI Root/GamePause/Background_Pause/MainMenu\"\n"
+         "76 quit\n";
   output.clear();
   ASSERT_EQ(RunTaxi({"--headless", "--scene", "Scene_Game", "--autopilot", "--dt", "0.02", "--seed",
                      "1", "--prefs", prefs, "--script", File("round.script"), "--dump-state",
