@@ -48,7 +48,7 @@ void BM_TrafficCarsFrame(benchmark::State& state) {
   auto traffic = engine::Resources::Load<engine::Template>("templates/TrafficCar");
   for (int c = 0; c < cars; ++c) {
     const int start = c * kRingNodes / cars;
-    const engine::Vector3 at = ring[start]->position() + engine::Vector3{0, 0.3f, 0};
+    const engine::Vector3 at = ring[start]->position() + engine::Vector3{0, 1.15f, 0};
     const engine::Vector3 next = ring[(start + 1) % kRingNodes]->position();
     auto* car = engine::Instantiate(*traffic, at, engine::Quaternion::LookRotation(next - at));
     auto* ai = car->GetComponent<taxi::CarAI>();

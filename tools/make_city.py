@@ -48,7 +48,7 @@ ZONE_SIZE = 10.0    # m, square footprint of a zone's trigger
 ZONE_HEIGHT = 4.0   # m
 ROAD_TOP = 0.02     # m, streets sit just above the ground so they never flicker
 LINE_TOP = 0.03     # m
-TRAFFIC_CAR_Y = 0.3  # m, spawn height of a traffic car's origin above the road
+TRAFFIC_CAR_Y = 1.15  # m, spawn height of a traffic car's origin (at bumper height) above the road
 SIGN_HEIGHT = 4.0    # m, spinning sign above its corner
 # The minimap shows the junction grid with this much world round it, so that the icon of a
 # point on an edge street (half an icon is about a tenth of the map's height) stays inside.
@@ -253,7 +253,10 @@ class City:
         windows.append({"name": "Roof", "position": [0, h / 2 + 0.2, 0],
                         "components": box([sx + 0.6, 0.4, sz + 0.6], self.palette["roofs"],
                                           collider=False)})
-        return {"name": name, "position": rounded([(x0 + x1) / 2, h / 2, (z0 + z1) / 2]),
+        # Tagged as the ground is: traffic cars keep to their paths and leave the buildings
+        # to them, while their sensor rays still see cars, the taxi and street props.
+        return {"name": name, "tag": "Terrain",
+                "position": rounded([(x0 + x1) / 2, h / 2, (z0 + z1) / 2]),
                 "components": box(rounded([sx, h, sz]), color), "children": windows}
 
     def ramps(self):

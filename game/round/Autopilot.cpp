@@ -14,6 +14,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/DesktopAds.h"
+#include "game/ads/LoadingAd.h"
 #include "game/round/Controller_PickDrop.h"
 #include "game/state/Controller_StaticValues.h"
 
@@ -37,6 +39,7 @@ constexpr const char* kCarLayer = "CAR";  // the traffic's and the park vehicles
 constexpr float kEdgeLookAhead = 0.8f;    // s of motion looked ahead for the kerb line
 constexpr float kKerbMargin = 2;          // m past offRoadLimit that the taxi never goes
 constexpr float kLookBehind = 3.5f;       // m behind the taxi's centre: where reversing leads
+constexpr float kBlockageAhead = 3;       // m ahead of the taxi's centre: what it pressed against
 
 Vector3 Flat(Vector3 v) {
   return {v.x, 0, v.z};
@@ -63,6 +66,8 @@ void Autopilot::Reflect(engine::Reflector& r) {
   r.Field("stuckTime", settings.stuckTime);
   r.Field("backOffTime", settings.backOffTime);
   r.Field("answerDelay", settings.answerDelay);
+  r.Field("detourOffset", settings.detourOffset);
+  r.Field("detourLead", settings.detourLead);
   r.Field("noProgressTime", settings.noProgressTime);
   r.Field("progressStep", settings.progressStep);
   r.Field("offRoadLimit", settings.offRoadLimit);
@@ -208,12 +213,27 @@ void Autopilot::Press(const char* handler) {
   }
 }
 
+bool Autopilot::AdCoversScreen() {
+  if (engine::DesktopAds::Shared().card()) return true;
+  bool loading = false;
+  engine::World::current().ForEachObject([&](engine::GameObject& object) {
+    if (auto* panel = object.GetComponent<LoadingAd>()) loading |= panel->isActiveAndEnabled();
+  });
+  return loading;
+}
+
 void Autopilot::AnswerScreens() {
   const int state = SV::currentGameState;
   if (state != lastScreenState_) {
     if (state == SV::GAME_OVER) ReportRoundEnd();
     lastScreenState_ = state;
     screenTime_ = 0;
+  }
+  // A full-screen ad, or the panel of one loading, hides the screen's buttons until it goes;
+  // the answer waits from then on.
+  if (AdCoversScreen()) {
+    screenTime_ = 0;
+    return;
   }
   screenTime_ += engine::Time::unscaledDeltaTime;
   if (screenTime_ < settings.answerDelay) return;
@@ -290,11 +310,13 @@ void Autopilot::ChooseTarget() {
 }
 
 void Autopilot::PlanTo(engine::Transform* zone) {
+  if (zone != target_) blockages_.clear();
   target_ = zone;
   const Vector3 position = car_->transform().position();
   StreetGraph::Route r = graph_->Plan(graph_->Locate(position), car_->transform().forward(),
                                       graph_->Locate(zone->position()), settings.turnPenalty);
   route_ = StreetGraph::KeepRight(r.points, graph_->laneOffset);
+  DetourBlockages();
   routeDistance_.assign(route_.size(), 0);
   for (size_t i = 1; i < route_.size(); ++i) {
     routeDistance_[i] = routeDistance_[i - 1] + Vector3::Distance(route_[i - 1], route_[i]);
@@ -446,6 +468,7 @@ void Autopilot::Drive(float dt) {
     // wedged): back off and plan again from where the taxi is.
     const bool betterBehind =
         graph_->Locate(position - forward * kLookBehind).offRoad < offRoad - 0.5f;
+    if (stuckTime_ > settings.stuckTime) blockages_.push_back(position + forward * kBlockageAhead);
     if (stuckTime_ > settings.stuckTime || watchTime_ > settings.noProgressTime ||
         (runningWide && offRoad > settings.offRoadLimit && betterBehind)) {
       StartBackingOff();
@@ -461,6 +484,28 @@ void Autopilot::Drive(float dt) {
     if (mode_ == Mode::BackingOff) PlanTo(target_);
   }
   SetFlags(pedals, button);
+}
+
+void Autopilot::DetourBlockages() {
+  constexpr float kOnTheLine = 2.5f;  // m from the route within which a blockage is in the way
+  for (const Vector3 blockage : blockages_) {
+    for (size_t i = 1; i < route_.size(); ++i) {
+      const Vector3 a = Flat(route_[i - 1]), b = Flat(route_[i]);
+      const float length = Vector3::Distance(a, b);
+      if (length <= 0) continue;
+      const Vector3 along = (b - a) / length;
+      const float at = Vector3::Dot(Flat(blockage) - a, along);
+      if (at < 0 || at > length || Vector3::Distance(a + along * at, Flat(blockage)) > kOnTheLine) {
+        continue;
+      }
+      const Vector3 left{-along.z, 0, along.x};
+      const Vector3 swing = left * settings.detourOffset;
+      const Vector3 before = a + along * std::max(at - settings.detourLead, 0.0f) + swing;
+      const Vector3 after = a + along * std::min(at + settings.detourLead, length) + swing;
+      route_.insert(route_.begin() + static_cast<std::ptrdiff_t>(i), {before, after});
+      break;
+    }
+  }
 }
 
 void Autopilot::StartBackingOff() {

@@ -18,10 +18,11 @@ class Controller_PickDrop;
 // A driver for demos, end-to-end runs and benchmarks. It plans over the street graph to the
 // nearest open zone (a waiting customer or an open drop-off), stops in it, and goes on to the
 // next. It waits for vehicles about to cross its way, keeps off the kerbs and the city's edge,
-// and backs off and plans again when it gets nowhere; after a round it presses Next, won or
-// lost. Like a player it only presses the on-screen driving buttons (the shared input flags)
-// and the screens' buttons (handlers by name on "UI Root"). It sits in the game scene on the
-// object "Autopilot" and does nothing unless `enabled` is set (the app's --autopilot flag).
+// and backs off and plans again when it gets nowhere, round what blocked it; after a round it
+// presses Next, won or lost, once no ad covers the screen. Like a player it only presses the
+// on-screen driving buttons (the shared input flags) and the screens' buttons (handlers by name
+// on "UI Root"). It sits in the game scene on the object "Autopilot" and does nothing unless
+// `enabled` is set (the app's --autopilot flag).
 class Autopilot : public engine::Behaviour {
   TAXI_COMPONENT(Autopilot)
 
@@ -53,6 +54,8 @@ class Autopilot : public engine::Behaviour {
     float trafficHorizon = 2.5f;          // s ahead that the vehicles' paths are compared
     float trafficGap = 7;                 // m between centres kept behind a vehicle ahead
     float answerDelay = 0.5f;             // s a screen stays up before its button is pressed
+    float detourOffset = 4;               // m to the left that a route swings round a blockage
+    float detourLead = 6;                 // m before and after a blockage that the swing takes
   };
 
   // Set by the app's --autopilot flag; survives scene reloads.
@@ -96,6 +99,7 @@ class Autopilot : public engine::Behaviour {
 
   bool FindScene();
   void AnswerScreens();
+  static bool AdCoversScreen();
   void Press(const char* handler);
   void Drive(float dt);
   void ChooseTarget();
@@ -112,6 +116,8 @@ class Autopilot : public engine::Behaviour {
   // The highest speed (m/s) that keeps the taxi clear of the traffic around it.
   float TrafficSpeedLimit(engine::Vector3 position, engine::Vector3 forward, float speed) const;
   void StartBackingOff();
+  // Swings the route to the left round each blockage that lies on it.
+  void DetourBlockages();
 
   engine::GameObject* car_ = nullptr;
   engine::Rigidbody* body_ = nullptr;
@@ -124,7 +130,10 @@ class Autopilot : public engine::Behaviour {
   engine::Transform* target_ = nullptr;
   std::vector<engine::Vector3> route_;
   std::vector<float> routeDistance_;  // m along the route to each of its points
-  float progress_ = 0;                // m along the route to the taxi
+  // Where pressing on got nowhere on the way to the current target: something the street map
+  // does not know of (a wreck, a prop, a car that stopped) stands there.
+  std::vector<engine::Vector3> blockages_;
+  float progress_ = 0;  // m along the route to the taxi
   Mode mode_ = Mode::Driving;
   float modeTime_ = 0;       // s in the current mode
   float stuckTime_ = 0;      // s pressing on without moving

@@ -7,7 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -115,6 +116,16 @@ void CarAI::Move() {
   }
 }
 
+bool CarAI::Cast(engine::Vector3 origin, engine::Vector3 direction, engine::RaycastHit& hit,
+                 float length) {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::current();
+  // Every layer: the taxi's follow camera moves the taxi onto the layer that casts skip by
+  // default, and a traffic car must still stop behind it. Zones and time bonuses are triggers
+  // that cars drive through, so they are not seen.
+  return physics &&
+         physics->Raycast(origin, direction, hit, length, engine::LayerMask::kAllLayers, false);
+}
+
 bool CarAI::IsObstacle(bool hit, const engine::RaycastHit& info) {
   return hit && info.tag() != kTerrainTag;
 }
@@ -133,13 +144,12 @@ void CarAI::Sensors() {
   const engine::Vector3 angledLeft =
       engine::Quaternion::AngleAxis(-frontSensorsAngle, up) * forward;
 
-  using engine::Physics;
   engine::RaycastHit hit;
   float sensitivity = 0;
   flag = 0;
 
   // Ray 1, straight ahead: brakes for an obstacle, releases the brake on a clear road.
-  if (Physics::Raycast(centre, forward, hit, sensorLength)) {
+  if (Cast(centre, forward, hit, sensorLength)) {
     if (IsObstacle(true, hit)) {
       ++flag;
       SetBrake(decellarationSpeed);
@@ -148,36 +158,36 @@ void CarAI::Sensors() {
     SetBrake(0);
   }
   // Rays 2 and 3, front right; the angled ray only when the straight one saw nothing at all.
-  if (Physics::Raycast(centreRight, forward, hit, sensorLength)) {
+  if (Cast(centreRight, forward, hit, sensorLength)) {
     if (IsObstacle(true, hit)) {
       ++flag;
       sensitivity = -1;
     }
-  } else if (IsObstacle(Physics::Raycast(centreRight, angledRight, hit, sensorLength), hit)) {
+  } else if (IsObstacle(Cast(centreRight, angledRight, hit, sensorLength), hit)) {
     ++flag;
     sensitivity = -0.5f;
   }
   // Rays 4 and 5, front left.
-  if (Physics::Raycast(centreLeft, forward, hit, sensorLength)) {
+  if (Cast(centreLeft, forward, hit, sensorLength)) {
     if (IsObstacle(true, hit)) {
       ++flag;
       sensitivity += 1;
     }
-  } else if (IsObstacle(Physics::Raycast(centreLeft, angledLeft, hit, sensorLength), hit)) {
+  } else if (IsObstacle(Cast(centreLeft, angledLeft, hit, sensorLength), hit)) {
     ++flag;
     sensitivity += 0.5f;
   }
   // Rays 6 and 7, sideways.
-  if (IsObstacle(Physics::Raycast(position, right, hit, sidewaySensorLength), hit)) {
+  if (IsObstacle(Cast(position, right, hit, sidewaySensorLength), hit)) {
     ++flag;
     sensitivity -= 0.5f;
   }
-  if (IsObstacle(Physics::Raycast(position, -right, hit, sidewaySensorLength), hit)) {
+  if (IsObstacle(Cast(position, -right, hit, sidewaySensorLength), hit)) {
     ++flag;
     sensitivity += 0.5f;
   }
   // Ray 8: a head-on obstacle that the side rays cannot place is passed by its surface.
-  if (sensitivity == 0 && IsObstacle(Physics::Raycast(centre, forward, hit, sensorLength), hit)) {
+  if (sensitivity == 0 && IsObstacle(Cast(centre, forward, hit, sensorLength), hit)) {
     sensitivity = hit.normal.x < 0 ? -1.0f : 1.0f;
   }
 

@@ -79,6 +79,9 @@ class CarAI : public engine::Behaviour {
   void Reverse(float& sensitivity);
   void AvoidSteer(float senstivity);
   void Respawn();
+  // One sensor ray: the nearest solid collider on any layer within `length` m.
+  static bool Cast(engine::Vector3 origin, engine::Vector3 direction, engine::RaycastHit& hit,
+                   float length);
   // An obstacle is any hit whose object is not tagged "Terrain".
   static bool IsObstacle(bool hit, const engine::RaycastHit& info);
   void SetSteer(float degrees);

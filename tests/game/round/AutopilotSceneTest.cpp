@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/DesktopAds.h"
+#include "game/ads/LoadingAd.h"
 #include "game/round/Autopilot.h"
 #include "tests/game/round/GameSceneFixture.h"
 
@@ -21,8 +24,27 @@ TEST_F(AutopilotSceneTest, FromAFreshStartWinsTheFirstTwoWavesWithinTheirRoundTi
   EXPECT_EQ(SV::totalDelivery, 1);
   EXPECT_EQ(SV::currentControl, 2) << "the autopilot drives with the on-screen buttons";
 
-  RunUntil(5, [] { return SV::currentGameState == SV::GAME_PLAY; });
+  // The game-over interstitial (its loading panel, then its card) covers the screen first;
+  // Next waits until it has gone.
+  auto adCovers = [&] {
+    bool loading = false;
+    world.ForEachObject([&](engine::GameObject& object) {
+      if (auto* panel = object.GetComponent<taxi::LoadingAd>()) {
+        loading |= panel->isActiveAndEnabled();
+      }
+    });
+    return loading || engine::DesktopAds::Shared().card().has_value();
+  };
+  bool adSeen = false, nextUnderTheAd = false;
+  RunUntil(30, [&] {
+    const bool ad = adCovers();
+    adSeen |= ad;
+    nextUnderTheAd |= ad && SV::currentGameState != SV::GAME_OVER;
+    return SV::currentGameState == SV::GAME_PLAY;
+  });
   ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY) << "Next did not start the next round";
+  EXPECT_TRUE(adSeen);
+  EXPECT_FALSE(nextUnderTheAd);
   RunUntil(500 + 7 * 10,
            [] { return SV::currentGameState == SV::GAME_OVER && SV::currentWave == 2; });
   EXPECT_EQ(SV::currentWave, 2);
@@ -58,6 +80,31 @@ TEST_F(AutopilotSceneTest, NeverRunsOffTheEndOfTheGround) {
   EXPECT_TRUE(SV::gameWin) << "wave 1 not won after " << seconds << " s";
 }
 
+// Something the taxi cannot see on the street map blocks its lane a metre in front of its
+// nose: pressing on gets it nowhere, so it backs off, plans again from where it stands and
+// goes round to serve wave 1.
+TEST_F(AutopilotSceneTest, BacksOffWhatBlocksItsLaneAndStillWins) {
+  LoadCity();
+  engine::GameObject* car = world.Find("Car");
+  ASSERT_NE(car, nullptr);
+  auto* body = car->GetComponent<engine::Rigidbody>();
+  taxi::Autopilot::enabled = true;
+  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
+  ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
+  const engine::Transform& taxi = car->transform();
+  engine::GameObject* block = world.CreateObject("Block");
+  block->transform().SetPositionAndRotation(
+      taxi.position() + taxi.forward() * 3.7f + engine::Vector3{0, 1, 0}, taxi.rotation());
+  block->AddComponent<engine::BoxCollider>()->SetSize({3, 2, 1});
+  float fastestBack = 0;  // m/s, reversing
+  float seconds = RunUntil(200, [&] {
+    fastestBack = std::fmax(fastestBack, -engine::Vector3::Dot(body->velocity(), taxi.forward()));
+    return SV::currentGameState == SV::GAME_OVER;
+  });
+  EXPECT_GT(fastestBack, 1.0f) << "it never backed off";
+  EXPECT_TRUE(SV::gameWin) << "wave 1 not won after " << seconds << " s";
+}
+
 // Time runs out: a player presses Next on the time-up screen and plays the wave again.
 TEST_F(AutopilotSceneTest, AfterALostRoundPressesNextAndPlaysTheWaveAgain) {
   LoadCity();
@@ -69,7 +116,7 @@ TEST_F(AutopilotSceneTest, AfterALostRoundPressesNextAndPlaysTheWaveAgain) {
   RunUntil(15, [] { return SV::currentGameState == SV::GAME_OVER; });
   ASSERT_EQ(SV::currentGameState, SV::GAME_OVER);
   ASSERT_FALSE(SV::gameWin);
-  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave > 0; });
+  RunUntil(30, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave > 0; });
   EXPECT_EQ(SV::currentGameState, SV::GAME_PLAY) << "the time-up screen was left standing";
   EXPECT_EQ(SV::currentWave, 1);
   EXPECT_GT(SV::currentRound_TimeLimit, 150.0f);

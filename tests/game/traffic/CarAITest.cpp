@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -212,6 +213,30 @@ TEST_F(CarAITest, TerrainIsNoObstacleToAnyRay) {
   // Terrain on ray 1 leaves the brake that the speed control put on.
   EXPECT_EQ(ai->wheelRL->brakeTorque, 10);
   EXPECT_NEAR(Steer(), kStraight - 15 * 0.7071f, 1e-2f);  // path steering only
+}
+
+// The taxi stands on the layer its follow camera's casts skip, and zones are triggers.
+TEST_F(CarAITest, RaysSeeSolidsOnEveryLayerButNoTriggers) {
+  struct Case {
+    const char* name;
+    int layer;
+    bool trigger;
+    int flag;
+  };
+  for (const Case c :
+       {Case{"default layer", 0, false, 1},
+        Case{"ignore-raycast layer", engine::LayerMask::kIgnoreRaycastLayer, false, 1},
+        Case{"trigger", 0, true, 0}}) {
+    engine::GameObject* box = Box({0, 0, 8});
+    box->SetLayer(c.layer);
+    box->GetComponent<engine::BoxCollider>()->SetTrigger(c.trigger);
+    SetKmh(30);
+    Step();
+    EXPECT_EQ(ai->flag, c.flag) << c.name;
+    world.Destroy(*box);
+    world.Frame(0);
+    engine::Time::deltaTime = kFrame;
+  }
 }
 
 TEST_F(CarAITest, TerrainOnAStraightRayHidesItsAngledRay) {

@@ -58,7 +58,7 @@ class TrafficLapTest : public ::testing::Test {
     }
     auto traffic = engine::Resources::Load<engine::Template>("templates/TrafficCar");
     ASSERT_NE(traffic, nullptr);
-    car = engine::Instantiate(*traffic, {kHalfWidth, 0.3f, -kHalfLength},
+    car = engine::Instantiate(*traffic, {kHalfWidth, 1.15f, -kHalfLength},
                               engine::Quaternion::identity());
     ASSERT_NE(car, nullptr);
     ai = car->GetComponent<taxi::CarAI>();
