@@ -27,11 +27,13 @@ void LoadingAd::Reflect(engine::Reflector& r) {
 }
 
 void LoadingAd::OnEnable() {
+  ++shown_;
   startTime = kLifetime;
   Start1();
 }
 
 void LoadingAd::OnDisable() {
+  --shown_;
   StopCoroutine(kCountdown);
 }
 

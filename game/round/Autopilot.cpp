@@ -214,12 +214,7 @@ void Autopilot::Press(const char* handler) {
 }
 
 bool Autopilot::AdCoversScreen() {
-  if (engine::DesktopAds::Shared().card()) return true;
-  bool loading = false;
-  engine::World::current().ForEachObject([&](engine::GameObject& object) {
-    if (auto* panel = object.GetComponent<LoadingAd>()) loading |= panel->isActiveAndEnabled();
-  });
-  return loading;
+  return engine::DesktopAds::Shared().card() || LoadingAd::AnyShown();
 }
 
 void Autopilot::AnswerScreens() {

@@ -55,14 +55,15 @@ class MenuFlowTest : public ::testing::Test {
 TEST_F(MenuFlowTest, FreshStoreReachesTheGarageAndARoundComesBackToTheMenu) {
   const std::string prefs = File("prefs.sqlite");
   // With a fixed frame time the run is the same every time: the garage is up at 3 s, the
-  // round starts at 4 s and its first customer is delivered before 55 s.
+  // round starts at 4 s, its first customer is delivered before 55 s, and the second wave runs
+  // once the game-over ad has closed.
   std::ofstream(dir / "run.script")
       << "3 dump " << File("garage.json") << "\n"
-      << "62 click \"UI Root/GamePlay/Pause\"\n"
-         "62.1 click \"UI Root/GamePause/Background_Pause/MainMenu\"\n"
-         "62.4 dump "
+      << "79 click \"UI Root/GamePlay/Pause\"\n"
+         "79.1 click \"UI Root/GamePause/Background_Pause/MainMenu\"\n"
+         "79.4 dump "
       << File("menu.json") << "\n"
-      << "62.5 quit\n";
+      << "79.5 quit\n";
   std::string output;
   ASSERT_EQ(RunTaxi({"--headless", "--autopilot", "--dt", "0.02", "--seed", "1", "--prefs", prefs,
                      "--script", File("run.script")},
