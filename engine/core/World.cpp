@@ -65,6 +65,7 @@ void World::LogCallbackError(Component& component, std::string_view callback,
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* object = objects_.back().get();
+  objectsByName_[object->name()].push_back(object);
   if (parent) {
     object->transform().parent_ = parent;
     parent->children_.push_back(&object->transform());
@@ -106,11 +107,53 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     }
     return nullptr;
   }
+  auto named = objectsByName_.find(nameOrPath);
+  if (named == objectsByName_.end()) return nullptr;
   GameObject* found = nullptr;
-  ForEachObject([&](GameObject& object) {
-    if (!found && !object.destroyed() && object.name() == nameOrPath) found = &object;
-  });
+  int candidates = 0;
+  for (GameObject* object : named->second) {
+    if (!object->destroyed() && InHierarchy(*object)) {
+      found = object;
+      ++candidates;
+    }
+  }
+  if (candidates <= 1) return found;
+  // Several objects share the name: the first in hierarchy order wins.
+  found = nullptr;
+  std::function<bool(Transform&)> walk = [&](Transform& t) {
+    GameObject& object = t.gameObject();
+    if (!object.destroyed() && object.name() == nameOrPath) {
+      found = &object;
+      return true;
+    }
+    for (Transform* child : t.children()) {
+      if (walk(*child)) return true;
+    }
+    return false;
+  };
+  for (Transform* root : roots_) {
+    if (walk(*root)) break;
+  }
   return found;
+}
+
+bool World::InHierarchy(const GameObject& object) const {
+  const Transform* root = &object.transform();
+  while (root->parent()) root = root->parent();
+  return std::find(roots_.begin(), roots_.end(), root) != roots_.end();
+}
+
+void World::OnRenamed(GameObject& object, const std::string& newName) {
+  Unname(object);
+  objectsByName_[newName].push_back(&object);
+}
+
+void World::Unname(GameObject& object) {
+  auto named = objectsByName_.find(object.name());
+  if (named == objectsByName_.end()) return;
+  std::vector<GameObject*>& list = named->second;
+  list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+  if (list.empty()) objectsByName_.erase(named);
 }
 
 std::vector<GameObject*> World::roots() const {
@@ -190,7 +233,10 @@ void World::DiscardBatch(const std::vector<GameObject*>& batchRoots) {
     for (GameObject* object : subtree) {
       auto it = std::find_if(objects_.begin(), objects_.end(),
                              [&](const auto& o) { return o.get() == object; });
-      if (it != objects_.end()) objects_.erase(it);
+      if (it != objects_.end()) {
+        Unname(*object);
+        objects_.erase(it);
+      }
     }
   }
   CompactLists();
@@ -381,7 +427,10 @@ void World::DestroyNow(GameObject& object) {
   // Children detach themselves above, so this object is deleted after them.
   auto it = std::find_if(objects_.begin(), objects_.end(),
                          [&](const auto& o) { return o.get() == &object; });
-  if (it != objects_.end()) objects_.erase(it);
+  if (it != objects_.end()) {
+    Unname(object);
+    objects_.erase(it);
+  }
 }
 
 void World::ProcessDestroys() {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,9 +127,15 @@ class World {
   void DestroyComponentNow(Component& component);
   void Forget(Component& component);
   void CompactLists();
+  friend class GameObject;
+  void OnRenamed(GameObject& object, const std::string& newName);
+  void Unname(GameObject& object);
+  bool InHierarchy(const GameObject& object) const;
 
   std::vector<Transform*> roots_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Every object by its name, so that a look-up by name need not walk the whole scene.
+  std::map<std::string, std::vector<GameObject*>, std::less<>> objectsByName_;
   std::vector<Component*> components_;  // in creation order; null once destroyed
   std::vector<Behaviour*> behaviours_;  // the behaviours among them, in the same order
   std::vector<Component*> pendingStart_;

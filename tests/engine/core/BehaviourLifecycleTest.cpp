@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -145,6 +147,22 @@ TEST_F(LifecycleTest, LookupsFindInactiveObjectsByNameAndPath) {
   EXPECT_EQ(timer->transform().Find("../Timer"), &timer->transform());
   EXPECT_EQ(world.Find("UI Root/Missing"), nullptr);
   EXPECT_EQ(timer->path(), "UI Root/GamePlay/Timer");
+}
+
+TEST_F(LifecycleTest, LookupByNameFollowsRenamesDestroysAndHierarchyOrder) {
+  GameObject* a = world.CreateObject("A");
+  GameObject* b = world.CreateObject("B");
+  GameObject* underB = world.CreateObject("Wheel", &b->transform());
+  GameObject* underA = world.CreateObject("Wheel", &a->transform());
+  EXPECT_EQ(world.Find("Wheel"), underA) << "the first in hierarchy order, not in creation order";
+  underA->SetName("Spare");
+  EXPECT_EQ(world.Find("Wheel"), underB);
+  EXPECT_EQ(world.Find("Spare"), underA);
+  Destroy(b);
+  world.Frame(0.01f);
+  EXPECT_EQ(world.Find("Wheel"), nullptr);
+  EXPECT_EQ(world.Find("B"), nullptr);
+  EXPECT_EQ(world.Find("A/Spare"), underA);
 }
 
 TEST_F(LifecycleTest, HandlersAreCalledByName) {
