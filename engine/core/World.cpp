@@ -268,7 +268,10 @@ void World::RefreshLiveState(GameObject& object) {
     if (shouldBeLive && !c->live_) {
       c->live_ = true;
       SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
-      if (!c->started_) pendingStart_.push_back(c);
+      if (!c->started_) {
+        pendingStart_.push_back(c);
+        startsDue_ = true;
+      }
     } else if (!shouldBeLive && c->live_) {
       c->live_ = false;
       SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });
@@ -285,6 +288,10 @@ void World::RefreshLiveState(GameObject& object) {
 }
 
 void World::RunPendingStarts() {
+  // Most entries wait for objects that were switched off before they started; only a component
+  // that became live since the last pass can be due.
+  if (!startsDue_) return;
+  startsDue_ = false;
   // Start may create objects whose Start is due too; those run in the same pass.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];

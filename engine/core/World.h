@@ -136,9 +136,10 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Every object by its name, so that a look-up by name need not walk the whole scene.
   std::map<std::string, std::vector<GameObject*>, std::less<>> objectsByName_;
-  std::vector<Component*> components_;  // in creation order; null once destroyed
-  std::vector<Behaviour*> behaviours_;  // the behaviours among them, in the same order
-  std::vector<Component*> pendingStart_;
+  std::vector<Component*> components_;    // in creation order; null once destroyed
+  std::vector<Behaviour*> behaviours_;    // the behaviours among them, in the same order
+  std::vector<Component*> pendingStart_;  // also those switched off before they started
+  bool startsDue_ = false;  // a component became live since the last pass over pendingStart_
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<PendingDestroy> pendingDestroys_;

@@ -95,6 +95,23 @@ TEST_F(LifecycleTest, ActivationGatesCallbacks) {
   EXPECT_EQ(Recorder::events, (std::vector<std::string>{"r:OnDisable"}));
 }
 
+TEST_F(LifecycleTest, SwitchedOffBeforeStartStartsOnceWhenSwitchedOnAgain) {
+  GameObject* first = world.CreateObject("first");
+  GameObject* second = world.CreateObject("second");
+  first->AddComponent<Recorder>()->label = "first";
+  second->AddComponent<Recorder>()->label = "second";
+  first->SetActive(false);
+  enginetest::StepFrames(world, 3, 0.01f);
+  first->SetActive(true);
+  first->SetActive(false);
+  first->SetActive(true);
+  Recorder::events.clear();
+  world.Frame(0.01f);
+  EXPECT_EQ(std::count(Recorder::events.begin(), Recorder::events.end(), "first:Start"), 1);
+  EXPECT_EQ(std::count(Recorder::events.begin(), Recorder::events.end(), "second:Start"), 0)
+      << "started in the first frame";
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourIsAwokenButNotEnabled) {
   GameObject* object = world.CreateObject("a");
   world.BeginBatch();
