@@ -30,7 +30,9 @@ void main() {
 )";
 
 // Flat look: one light and an ambient term; meshes without normals take the face normal from
-// the screen-space slope of the position.
+// the screen-space slope of the position. The renderer compiles a variant for each case it
+// draws (TAXI_MESH_NORMALS, TAXI_MAIN_TEXTURE), so that software rasterisers, which pay for
+// every instruction of every pixel, skip the slope and the sampling of the white texture.
 constexpr const char* kDiffuseFragment = R"(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
@@ -45,11 +47,18 @@ uniform vec3 u_Ambient;
 uniform int u_HasNormals;
 out vec4 fragColor;
 void main() {
-  vec3 n = u_HasNormals != 0 ? normalize(v_Normal)
-                             : normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
+#ifdef TAXI_MESH_NORMALS
+  vec3 n = normalize(v_Normal);
+#else
+  vec3 n = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
+#endif
   if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
   vec3 light = u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
+#ifdef TAXI_MAIN_TEXTURE
   vec4 albedo = texture(_MainTex, v_Uv) * _Color * v_Color;
+#else
+  vec4 albedo = _Color * v_Color;
+#endif
   fragColor = vec4(albedo.rgb * light, albedo.a);
 }
 )";
@@ -63,7 +72,11 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
+#ifdef TAXI_MAIN_TEXTURE
   fragColor = texture(_MainTex, v_Uv) * _Color * v_Color;
+#else
+  fragColor = _Color * v_Color;
+#endif
 }
 )";
 
