@@ -29,14 +29,19 @@ class Font : public Asset {
     float advance = 0;  // px
   };
   struct SizedAtlas {
+    // Made when text of this size is first drawn: layout alone (most labels' sizes, and every
+    // size headless) needs only the glyphs' metrics.
     std::shared_ptr<Texture2D> texture;
     std::map<char32_t, Glyph> glyphs;
     float lineHeight = 0;  // px
     float ascender = 0;    // px, baseline below the top of a line
+    int height = 0;        // px of the texture
   };
 
   ~Font() override;
   const SizedAtlas& AtlasFor(int pixelSize);
+  // The atlas with its texture.
+  const SizedAtlas& DrawableAtlasFor(int pixelSize);
   // Width of one line of text (no line breaks) in px.
   float LineWidth(std::string_view line, int pixelSize);
   // Size of text with line breaks, in units of `fontSize` px.
