@@ -108,6 +108,7 @@ class GameObject {
   }
 
   World* world_;
+  std::size_t objectSlot_ = 0;  // place in the world's list of objects
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -37,6 +37,13 @@ template <class T>
 void EraseNulls(std::vector<T*>& list) {
   list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
+
+// Erases the nulls and tells each entry its new place.
+template <class T>
+void EraseNulls(std::vector<T*>& list, std::size_t Component::*slot) {
+  EraseNulls(list);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+}
 }  // namespace
 
 World::World() : previous_(currentWorld) {
@@ -65,6 +72,7 @@ void World::LogCallbackError(Component& component, std::string_view callback,
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* object = objects_.back().get();
+  object->objectSlot_ = objects_.size() - 1;
   objectsByName_[object->name()].push_back(object);
   if (parent) {
     object->transform().parent_ = parent;
@@ -141,6 +149,19 @@ bool World::InHierarchy(const GameObject& object) const {
   const Transform* root = &object.transform();
   while (root->parent()) root = root->parent();
   return std::find(roots_.begin(), roots_.end(), root) != roots_.end();
+}
+
+void World::DeleteObject(GameObject& object) {
+  const std::size_t slot = object.objectSlot_;
+  if (slot >= objects_.size() || objects_[slot].get() != &object) return;
+  Unname(object);
+  // The last object takes the place: the list only owns the objects, in no particular order.
+  std::unique_ptr<GameObject> deleted = std::move(objects_[slot]);
+  if (slot + 1 < objects_.size()) {
+    objects_[slot] = std::move(objects_.back());
+    objects_[slot]->objectSlot_ = slot;
+  }
+  objects_.pop_back();
 }
 
 void World::OnRenamed(GameObject& object, const std::string& newName) {
@@ -230,21 +251,18 @@ void World::DiscardBatch(const std::vector<GameObject*>& batchRoots) {
     } else {
       RemoveRoot(*root);
     }
-    for (GameObject* object : subtree) {
-      auto it = std::find_if(objects_.begin(), objects_.end(),
-                             [&](const auto& o) { return o.get() == object; });
-      if (it != objects_.end()) {
-        Unname(*object);
-        objects_.erase(it);
-      }
-    }
+    for (GameObject* object : subtree) DeleteObject(*object);
   }
   CompactLists();
 }
 
 void World::OnComponentAdded(Component& component) {
+  component.componentSlot_ = components_.size();
   components_.push_back(&component);
-  if (Behaviour* behaviour = component.AsBehaviour()) behaviours_.push_back(behaviour);
+  if (Behaviour* behaviour = component.AsBehaviour()) {
+    component.behaviourSlot_ = behaviours_.size();
+    behaviours_.push_back(behaviour);
+  }
   if (batchDepth_ == 0) RefreshLiveState(component.gameObject());
 }
 
@@ -292,6 +310,7 @@ void World::RunPendingStarts() {
   // that became live since the last pass can be due.
   if (!startsDue_) return;
   startsDue_ = false;
+  runningStarts_ = true;
   // Start may create objects whose Start is due too; those run in the same pass.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
@@ -302,6 +321,7 @@ void World::RunPendingStarts() {
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return !c || c->started_; }),
                       pendingStart_.end());
+  runningStarts_ = false;
 }
 
 void World::ForEachLiveBehaviour(std::string_view callback, void (Behaviour::*method)()) {
@@ -385,14 +405,23 @@ void World::FireInvokes() {
 }
 
 void World::Forget(Component& component) {
-  std::replace(components_.begin(), components_.end(), &component,
-               static_cast<Component*>(nullptr));
-  if (Behaviour* behaviour = component.AsBehaviour()) {
-    std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
-                 static_cast<Behaviour*>(nullptr));
+  if (component.componentSlot_ < components_.size() &&
+      components_[component.componentSlot_] == &component) {
+    components_[component.componentSlot_] = nullptr;
+    listsHaveNulls_ = true;
   }
-  std::replace(pendingStart_.begin(), pendingStart_.end(), &component,
-               static_cast<Component*>(nullptr));
+  if (Behaviour* behaviour = component.AsBehaviour();
+      behaviour && component.behaviourSlot_ < behaviours_.size() &&
+      behaviours_[component.behaviourSlot_] == behaviour) {
+    behaviours_[component.behaviourSlot_] = nullptr;
+    listsHaveNulls_ = true;
+  }
+  // A started component left the list at the end of the pass that started it.
+  if (!component.started_ || runningStarts_) {
+    std::replace(pendingStart_.begin(), pendingStart_.end(), &component,
+                 static_cast<Component*>(nullptr));
+    listsHaveNulls_ = true;
+  }
   for (auto& e : routines_) {
     if (e->owner == &component) e->stopped = true;
   }
@@ -432,12 +461,7 @@ void World::DestroyNow(GameObject& object) {
     RemoveRoot(object);
   }
   // Children detach themselves above, so this object is deleted after them.
-  auto it = std::find_if(objects_.begin(), objects_.end(),
-                         [&](const auto& o) { return o.get() == &object; });
-  if (it != objects_.end()) {
-    Unname(object);
-    objects_.erase(it);
-  }
+  DeleteObject(object);
 }
 
 void World::ProcessDestroys() {
@@ -477,9 +501,11 @@ void World::ProcessDestroys() {
 }
 
 void World::CompactLists() {
-  EraseNulls(components_);
-  EraseNulls(behaviours_);
+  if (!listsHaveNulls_) return;
+  listsHaveNulls_ = false;
   EraseNulls(pendingStart_);
+  EraseNulls(components_, &Component::componentSlot_);
+  EraseNulls(behaviours_, &Component::behaviourSlot_);
 }
 
 void World::Frame(float frameSeconds) {

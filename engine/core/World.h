@@ -131,6 +131,7 @@ class World {
   void OnRenamed(GameObject& object, const std::string& newName);
   void Unname(GameObject& object);
   bool InHierarchy(const GameObject& object) const;
+  void DeleteObject(GameObject& object);
 
   std::vector<Transform*> roots_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -140,6 +141,8 @@ class World {
   std::vector<Behaviour*> behaviours_;    // the behaviours among them, in the same order
   std::vector<Component*> pendingStart_;  // also those switched off before they started
   bool startsDue_ = false;  // a component became live since the last pass over pendingStart_
+  bool runningStarts_ = false;
+  bool listsHaveNulls_ = false;  // the component lists hold forgotten entries
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<PendingDestroy> pendingDestroys_;
