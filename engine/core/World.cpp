@@ -196,7 +196,10 @@ void World::LoadScene(std::string name, float delay) {
 }
 
 void World::LoadSceneNow(const std::string& name) {
-  SceneFile scene = SceneLoader::Read(name);
+  LoadSceneNow(name, SceneLoader::Read(name));
+}
+
+void World::LoadSceneNow(const std::string& name, const SceneFile& scene) {
   // The old scene's objects step aside while the new one is built, so that paths in the new
   // scene find only new objects; they go only once the new scene has been built.
   std::vector<Transform*> leaving;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Reflector.h"
+#include "engine/core/SceneLoader.h"
 
 namespace engine {
 
@@ -53,6 +54,8 @@ class World {
   void LoadScene(std::string name, float delay = 0);
   // Loads at once; throws SceneLoadError, leaving the world as it was.
   void LoadSceneNow(const std::string& name);
+  // The same with the scene file already read (SceneLoader::Read), so it is not parsed twice.
+  void LoadSceneNow(const std::string& name, const SceneFile& scene);
   const std::string& sceneName() const { return sceneName_; }
   bool sceneLoadPending() const { return pendingScene_.has_value(); }
   // Drops a requested load that has not happened yet.

@@ -80,12 +80,27 @@ const Font::SizedAtlas& Font::AtlasFor(int pixelSize) {
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
   atlas.lineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
   atlas.ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+  // Layout needs the advances only: the outlines are loaded, not rendered.
+  for (char32_t c : AtlasCharacters()) {
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) continue;
+    atlas.glyphs[c].advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+  }
+  return atlas;
+}
 
-  // Shelf packing: rows of glyphs from the top, flipped into the texture (y up) when it is made.
+const Font::SizedAtlas& Font::DrawableAtlasFor(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 4, 256);
+  AtlasFor(pixelSize);
+  SizedAtlas& atlas = atlases_[pixelSize];
+  if (atlas.texture) return atlas;
+  auto face = static_cast<FT_Face>(face_);
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+
+  // Shelf packing: rows of glyphs, top-down in a byte grid, flipped into the texture at the end.
   struct Placed {
     char32_t character;
-    int x, y;
-    Glyph glyph;
+    int x, y, w, h;
+    std::vector<uint8_t> coverage;
   };
   std::vector<Placed> placed;
   int penX = kPadding, penY = kPadding, rowHeight = 0;
@@ -98,49 +113,32 @@ const Font::SizedAtlas& Font::AtlasFor(int pixelSize) {
       penY += rowHeight + kPadding;
       rowHeight = 0;
     }
-    Placed p{c, penX, penY, {}};
-    p.glyph.size = {static_cast<float>(w), static_cast<float>(h)};
-    p.glyph.bearing = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)};
-    p.glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
-    placed.push_back(p);
+    Glyph& glyph = atlas.glyphs[c];
+    glyph.size = {static_cast<float>(w), static_cast<float>(h)};
+    glyph.bearing = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)};
+    glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
+    Placed p{c, penX, penY, w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
+    for (int row = 0; row < h; ++row) {
+      std::copy_n(slot->bitmap.buffer + row * slot->bitmap.pitch, w, &p.coverage[row * w]);
+    }
+    placed.push_back(std::move(p));
     penX += w + kPadding;
     rowHeight = std::max(rowHeight, h);
   }
   int height = 1;
   while (height < penY + rowHeight + kPadding) height *= 2;
-  atlas.height = height;
-  const float fw = kAtlasWidth, fh = static_cast<float>(height);
-  for (Placed& p : placed) {
-    const Vector2 size = p.glyph.size;
-    p.glyph.uv = {p.x / fw, (height - p.y - size.y) / fh, size.x / fw, size.y / fh};
-    atlas.glyphs[p.character] = p.glyph;
-  }
-  return atlas;
-}
-
-const Font::SizedAtlas& Font::DrawableAtlasFor(int pixelSize) {
-  pixelSize = std::clamp(pixelSize, 4, 256);
-  AtlasFor(pixelSize);
-  SizedAtlas& atlas = atlases_[pixelSize];
-  if (atlas.texture) return atlas;
-  auto face = static_cast<FT_Face>(face_);
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-  const int height = atlas.height;
   std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasWidth) * height * 4, 0);
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
-  for (const auto& [character, glyph] : atlas.glyphs) {
-    if (FT_Load_Char(face, character, FT_LOAD_RENDER) != 0) continue;
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    const int x = static_cast<int>(std::lround(glyph.uv.x * kAtlasWidth));
-    const int top = height - static_cast<int>(std::lround((glyph.uv.y + glyph.uv.height) * height));
-    const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
-    for (int row = 0; row < h; ++row) {
-      int textureRow = height - 1 - (top + row);
-      for (int col = 0; col < w; ++col) {
-        rgba[(static_cast<size_t>(textureRow) * kAtlasWidth + x + col) * 4 + 3] =
-            bitmap.buffer[row * bitmap.pitch + col];
+  const float fw = kAtlasWidth, fh = static_cast<float>(height);
+  for (Placed& p : placed) {
+    for (int row = 0; row < p.h; ++row) {
+      int textureRow = height - 1 - (p.y + row);
+      for (int col = 0; col < p.w; ++col) {
+        rgba[(static_cast<size_t>(textureRow) * kAtlasWidth + p.x + col) * 4 + 3] =
+            p.coverage[row * p.w + col];
       }
     }
+    atlas.glyphs[p.character].uv = {p.x / fw, (height - p.y - p.h) / fh, p.w / fw, p.h / fh};
   }
   atlas.texture = std::make_shared<Texture2D>();
   atlas.texture->SetRawData(kAtlasWidth, height, std::move(rgba));
