@@ -1,6 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FrameProfile.h"
@@ -219,6 +222,11 @@ void World::LoadSceneNow(const std::string& name, const SceneFile& scene) {
   CompactLists();
   sceneName_ = name;
   EndBatch(built);
+#if defined(__GLIBC__)
+  // The old scene and the parsed file leave holes that the allocator would otherwise keep
+  // resident, so every reload would grow the process a little.
+  malloc_trim(0);
+#endif
 }
 
 void World::AddSubsystem(Subsystem& subsystem) {
