@@ -140,7 +140,8 @@ const Font::SizedAtlas& Font::DrawableAtlasFor(int pixelSize) {
     }
     atlas.glyphs[p.character].uv = {p.x / fw, (height - p.y - p.h) / fh, p.w / fw, p.h / fh};
   }
-  atlas.texture = std::make_shared<Texture2D>();
+  // Text is rasterised at the size it is drawn, so the atlas needs no smaller levels.
+  atlas.texture = std::make_shared<Texture2D>(kAtlasWidth, height, TextureFormat::RGBA32, false);
   atlas.texture->SetRawData(kAtlasWidth, height, std::move(rgba));
   atlas.texture->wrapMode = TextureWrapMode::Clamp;
   return atlas;
