@@ -125,8 +125,8 @@ const Font::SizedAtlas& Font::DrawableAtlasFor(int pixelSize) {
     penX += w + kPadding;
     rowHeight = std::max(rowHeight, h);
   }
-  int height = 1;
-  while (height < penY + rowHeight + kPadding) height *= 2;
+  // As tall as the glyphs need: GL 3.3 and GLES 3.0 take any size.
+  const int height = penY + rowHeight + kPadding;
   std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasWidth) * height * 4, 0);
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
   const float fw = kAtlasWidth, fh = static_cast<float>(height);
