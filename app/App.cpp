@@ -199,12 +199,14 @@ int RunApp(int argc, char** argv) {
   }
   ApplyLayerNames(engine::Settings::Current());
   std::optional<InputScript> script;
+  // Read before the store is touched, and kept for the first loads.
+  std::optional<engine::SceneFile> firstScene, namedScene;
   try {
     auto actions = ScriptActions();
     AddUiActions(actions);
     if (!o.script.empty()) script = InputScript::Load(o.script, actions);
-    engine::SceneLoader::Read(kFirstScene);
-    if (!o.scene.empty()) engine::SceneLoader::Read(o.scene);
+    firstScene = engine::SceneLoader::Read(kFirstScene);
+    if (!o.scene.empty()) namedScene = engine::SceneLoader::Read(o.scene);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -295,10 +297,12 @@ int RunApp(int argc, char** argv) {
     try {
       // A scene opened by name skips the start-up flow but keeps its run-long objects.
       PrivacyPolicy::askOnStart = o.scene.empty();
-      world.LoadSceneNow(kFirstScene);
-      if (!o.scene.empty()) {
+      world.LoadSceneNow(kFirstScene, *firstScene);
+      firstScene.reset();
+      if (namedScene) {
         world.CancelSceneLoad();
-        world.LoadSceneNow(o.scene);
+        world.LoadSceneNow(o.scene, *namedScene);
+        namedScene.reset();
       }
       auto last = std::chrono::steady_clock::now();
       // On the wall clock --seconds counts game time: frames come as fast as the machine draws.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace engine {
@@ -57,6 +58,8 @@ class Component {
   friend class World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  // Places in the world's component and behaviour lists, so that forgetting one is not a search.
+  std::size_t componentSlot_ = 0, behaviourSlot_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

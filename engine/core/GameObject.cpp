@@ -10,6 +10,11 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+  world_->OnRenamed(*this, name);
+  name_ = std::move(name);
+}
+
 void GameObject::SetLayer(int layer) {
   layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
 }

@@ -22,7 +22,7 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -108,6 +108,7 @@ class GameObject {
   }
 
   World* world_;
+  std::size_t objectSlot_ = 0;  // place in the world's list of objects
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -1,6 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FrameProfile.h"
@@ -37,6 +40,13 @@ template <class T>
 void EraseNulls(std::vector<T*>& list) {
   list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
+
+// Erases the nulls and tells each entry its new place.
+template <class T>
+void EraseNulls(std::vector<T*>& list, std::size_t Component::*slot) {
+  EraseNulls(list);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+}
 }  // namespace
 
 World::World() : previous_(currentWorld) {
@@ -65,6 +75,8 @@ void World::LogCallbackError(Component& component, std::string_view callback,
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* object = objects_.back().get();
+  object->objectSlot_ = objects_.size() - 1;
+  objectsByName_[object->name()].push_back(object);
   if (parent) {
     object->transform().parent_ = parent;
     parent->children_.push_back(&object->transform());
@@ -106,11 +118,66 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     }
     return nullptr;
   }
+  auto named = objectsByName_.find(nameOrPath);
+  if (named == objectsByName_.end()) return nullptr;
   GameObject* found = nullptr;
-  ForEachObject([&](GameObject& object) {
-    if (!found && !object.destroyed() && object.name() == nameOrPath) found = &object;
-  });
+  int candidates = 0;
+  for (GameObject* object : named->second) {
+    if (!object->destroyed() && InHierarchy(*object)) {
+      found = object;
+      ++candidates;
+    }
+  }
+  if (candidates <= 1) return found;
+  // Several objects share the name: the first in hierarchy order wins.
+  found = nullptr;
+  std::function<bool(Transform&)> walk = [&](Transform& t) {
+    GameObject& object = t.gameObject();
+    if (!object.destroyed() && object.name() == nameOrPath) {
+      found = &object;
+      return true;
+    }
+    for (Transform* child : t.children()) {
+      if (walk(*child)) return true;
+    }
+    return false;
+  };
+  for (Transform* root : roots_) {
+    if (walk(*root)) break;
+  }
   return found;
+}
+
+bool World::InHierarchy(const GameObject& object) const {
+  const Transform* root = &object.transform();
+  while (root->parent()) root = root->parent();
+  return std::find(roots_.begin(), roots_.end(), root) != roots_.end();
+}
+
+void World::DeleteObject(GameObject& object) {
+  const std::size_t slot = object.objectSlot_;
+  if (slot >= objects_.size() || objects_[slot].get() != &object) return;
+  Unname(object);
+  // The last object takes the place: the list only owns the objects, in no particular order.
+  std::unique_ptr<GameObject> deleted = std::move(objects_[slot]);
+  if (slot + 1 < objects_.size()) {
+    objects_[slot] = std::move(objects_.back());
+    objects_[slot]->objectSlot_ = slot;
+  }
+  objects_.pop_back();
+}
+
+void World::OnRenamed(GameObject& object, const std::string& newName) {
+  Unname(object);
+  objectsByName_[newName].push_back(&object);
+}
+
+void World::Unname(GameObject& object) {
+  auto named = objectsByName_.find(object.name());
+  if (named == objectsByName_.end()) return;
+  std::vector<GameObject*>& list = named->second;
+  list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+  if (list.empty()) objectsByName_.erase(named);
 }
 
 std::vector<GameObject*> World::roots() const {
@@ -132,7 +199,10 @@ void World::LoadScene(std::string name, float delay) {
 }
 
 void World::LoadSceneNow(const std::string& name) {
-  SceneFile scene = SceneLoader::Read(name);
+  LoadSceneNow(name, SceneLoader::Read(name));
+}
+
+void World::LoadSceneNow(const std::string& name, const SceneFile& scene) {
   // The old scene's objects step aside while the new one is built, so that paths in the new
   // scene find only new objects; they go only once the new scene has been built.
   std::vector<Transform*> leaving;
@@ -152,6 +222,11 @@ void World::LoadSceneNow(const std::string& name) {
   CompactLists();
   sceneName_ = name;
   EndBatch(built);
+#if defined(__GLIBC__)
+  // The old scene and the parsed file leave holes that the allocator would otherwise keep
+  // resident, so every reload would grow the process a little.
+  malloc_trim(0);
+#endif
 }
 
 void World::AddSubsystem(Subsystem& subsystem) {
@@ -187,18 +262,18 @@ void World::DiscardBatch(const std::vector<GameObject*>& batchRoots) {
     } else {
       RemoveRoot(*root);
     }
-    for (GameObject* object : subtree) {
-      auto it = std::find_if(objects_.begin(), objects_.end(),
-                             [&](const auto& o) { return o.get() == object; });
-      if (it != objects_.end()) objects_.erase(it);
-    }
+    for (GameObject* object : subtree) DeleteObject(*object);
   }
   CompactLists();
 }
 
 void World::OnComponentAdded(Component& component) {
+  component.componentSlot_ = components_.size();
   components_.push_back(&component);
-  if (Behaviour* behaviour = component.AsBehaviour()) behaviours_.push_back(behaviour);
+  if (Behaviour* behaviour = component.AsBehaviour()) {
+    component.behaviourSlot_ = behaviours_.size();
+    behaviours_.push_back(behaviour);
+  }
   if (batchDepth_ == 0) RefreshLiveState(component.gameObject());
 }
 
@@ -222,7 +297,10 @@ void World::RefreshLiveState(GameObject& object) {
     if (shouldBeLive && !c->live_) {
       c->live_ = true;
       SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
-      if (!c->started_) pendingStart_.push_back(c);
+      if (!c->started_) {
+        pendingStart_.push_back(c);
+        startsDue_ = true;
+      }
     } else if (!shouldBeLive && c->live_) {
       c->live_ = false;
       SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });
@@ -239,6 +317,11 @@ void World::RefreshLiveState(GameObject& object) {
 }
 
 void World::RunPendingStarts() {
+  // Most entries wait for objects that were switched off before they started; only a component
+  // that became live since the last pass can be due.
+  if (!startsDue_) return;
+  startsDue_ = false;
+  runningStarts_ = true;
   // Start may create objects whose Start is due too; those run in the same pass.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
@@ -249,6 +332,7 @@ void World::RunPendingStarts() {
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return !c || c->started_; }),
                       pendingStart_.end());
+  runningStarts_ = false;
 }
 
 void World::ForEachLiveBehaviour(std::string_view callback, void (Behaviour::*method)()) {
@@ -332,14 +416,23 @@ void World::FireInvokes() {
 }
 
 void World::Forget(Component& component) {
-  std::replace(components_.begin(), components_.end(), &component,
-               static_cast<Component*>(nullptr));
-  if (Behaviour* behaviour = component.AsBehaviour()) {
-    std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
-                 static_cast<Behaviour*>(nullptr));
+  if (component.componentSlot_ < components_.size() &&
+      components_[component.componentSlot_] == &component) {
+    components_[component.componentSlot_] = nullptr;
+    listsHaveNulls_ = true;
   }
-  std::replace(pendingStart_.begin(), pendingStart_.end(), &component,
-               static_cast<Component*>(nullptr));
+  if (Behaviour* behaviour = component.AsBehaviour();
+      behaviour && component.behaviourSlot_ < behaviours_.size() &&
+      behaviours_[component.behaviourSlot_] == behaviour) {
+    behaviours_[component.behaviourSlot_] = nullptr;
+    listsHaveNulls_ = true;
+  }
+  // A started component left the list at the end of the pass that started it.
+  if (!component.started_ || runningStarts_) {
+    std::replace(pendingStart_.begin(), pendingStart_.end(), &component,
+                 static_cast<Component*>(nullptr));
+    listsHaveNulls_ = true;
+  }
   for (auto& e : routines_) {
     if (e->owner == &component) e->stopped = true;
   }
@@ -379,9 +472,7 @@ void World::DestroyNow(GameObject& object) {
     RemoveRoot(object);
   }
   // Children detach themselves above, so this object is deleted after them.
-  auto it = std::find_if(objects_.begin(), objects_.end(),
-                         [&](const auto& o) { return o.get() == &object; });
-  if (it != objects_.end()) objects_.erase(it);
+  DeleteObject(object);
 }
 
 void World::ProcessDestroys() {
@@ -421,9 +512,11 @@ void World::ProcessDestroys() {
 }
 
 void World::CompactLists() {
-  EraseNulls(components_);
-  EraseNulls(behaviours_);
+  if (!listsHaveNulls_) return;
+  listsHaveNulls_ = false;
   EraseNulls(pendingStart_);
+  EraseNulls(components_, &Component::componentSlot_);
+  EraseNulls(behaviours_, &Component::behaviourSlot_);
 }
 
 void World::Frame(float frameSeconds) {

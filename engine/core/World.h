@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Reflector.h"
+#include "engine/core/SceneLoader.h"
 
 namespace engine {
 
@@ -52,6 +54,8 @@ class World {
   void LoadScene(std::string name, float delay = 0);
   // Loads at once; throws SceneLoadError, leaving the world as it was.
   void LoadSceneNow(const std::string& name);
+  // The same with the scene file already read (SceneLoader::Read), so it is not parsed twice.
+  void LoadSceneNow(const std::string& name, const SceneFile& scene);
   const std::string& sceneName() const { return sceneName_; }
   bool sceneLoadPending() const { return pendingScene_.has_value(); }
   // Drops a requested load that has not happened yet.
@@ -126,12 +130,22 @@ class World {
   void DestroyComponentNow(Component& component);
   void Forget(Component& component);
   void CompactLists();
+  friend class GameObject;
+  void OnRenamed(GameObject& object, const std::string& newName);
+  void Unname(GameObject& object);
+  bool InHierarchy(const GameObject& object) const;
+  void DeleteObject(GameObject& object);
 
   std::vector<Transform*> roots_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // in creation order; null once destroyed
-  std::vector<Behaviour*> behaviours_;  // the behaviours among them, in the same order
-  std::vector<Component*> pendingStart_;
+  // Every object by its name, so that a look-up by name need not walk the whole scene.
+  std::map<std::string, std::vector<GameObject*>, std::less<>> objectsByName_;
+  std::vector<Component*> components_;    // in creation order; null once destroyed
+  std::vector<Behaviour*> behaviours_;    // the behaviours among them, in the same order
+  std::vector<Component*> pendingStart_;  // also those switched off before they started
+  bool startsDue_ = false;  // a component became live since the last pass over pendingStart_
+  bool runningStarts_ = false;
+  bool listsHaveNulls_ = false;  // the component lists hold forgotten entries
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<PendingDestroy> pendingDestroys_;

@@ -84,6 +84,7 @@ void MeshRenderer::Awake() {
 void MeshRenderer::OnEnable() {
   Forget();
   LiveRenderers().push_back(this);
+  listed_ = true;
   if (isStatic) ++StaticVersion();
 }
 
@@ -96,6 +97,9 @@ void MeshRenderer::OnDestroy() {
 }
 
 void MeshRenderer::Forget() {
+  // A scene's renderers are enabled one by one as it loads; none of them is listed yet.
+  if (!listed_) return;
+  listed_ = false;
   auto& renderers = LiveRenderers();
   auto it = std::find(renderers.begin(), renderers.end(), this);
   if (it == renderers.end()) return;

@@ -46,6 +46,7 @@ class MeshRenderer : public Component {
 
   std::shared_ptr<Material> material_;
   bool ownsMaterial_ = false;
+  bool listed_ = false;  // in the list of live renderers
   // Scene data describes the material by its parts; equal parts share one material.
   std::string shaderName_ = "Diffuse";
   Color color_ = Color::white();

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -46,8 +47,9 @@ Handle* LiveHandle(std::unique_ptr<GpuHandle>& slot) {
 
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 
-GLuint Compile(GLenum type, const std::string& source, const std::string& shaderName) {
-  std::string full = "#version 330 core\n" + source;
+GLuint Compile(GLenum type, const std::string& defines, const std::string& source,
+               const std::string& shaderName) {
+  std::string full = "#version 330 core\n" + defines + source;
   const char* text = full.c_str();
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &text, nullptr);
@@ -87,6 +89,11 @@ struct Renderer::Program : GpuHandle {
     locations.emplace(name, location);
     return location;
   }
+};
+
+// A shader's programs, one per variant: bit 0 the mesh has normals, bit 1 a main texture.
+struct Renderer::ShaderPrograms : GpuHandle {
+  std::array<std::unique_ptr<Program>, 4> variants;
 };
 
 struct Renderer::MeshBuffers : GpuHandle {
@@ -287,7 +294,7 @@ void Renderer::DrawCamera(Camera& camera) {
 void Renderer::DrawMesh(Mesh& mesh, const Material& material, const Matrix4x4& model) {
   MeshBuffers& buffers = Upload(mesh);
   if (buffers.indexCount == 0) return;
-  Program& program = UseMaterial(material);
+  Program& program = UseMaterial(material, buffers.hasNormals);
   float normal[9];
   NormalMatrix3(NormalMatrix(model), normal);
   glUniformMatrix4fv(program.Location("u_Model"), 1, GL_FALSE, model.data());
@@ -326,8 +333,9 @@ void Renderer::DrawUI(const UIDrawList& list) {
   NormalMatrix3(identity, normal);
   glBindVertexArray(buffers.vao);
   for (const UIDrawBatch& batch : list.batches) {
-    Texture2D& texture = batch.texture ? *batch.texture : *Texture2D::white();
-    Program& program = UseMaterial(*uiMaterial_, TextureFor(texture));
+    const bool textured = batch.texture && batch.texture != Texture2D::white();
+    Program& program =
+        UseMaterial(*uiMaterial_, buffers.hasNormals, textured ? TextureFor(*batch.texture) : 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUniformMatrix4fv(program.Location("u_Model"), 1, GL_FALSE, identity.data());
@@ -346,7 +354,7 @@ void Renderer::DrawUI(const UIDrawList& list) {
 
 void Renderer::DrawImageEffect(const Material& material, unsigned sourceTexture) {
   MeshBuffers& buffers = Upload(*effectQuad_);
-  Program& program = UseMaterial(material, sourceTexture);
+  Program& program = UseMaterial(material, buffers.hasNormals, sourceTexture);
   Matrix4x4 identity = Matrix4x4::identity();
   float normal[9];
   NormalMatrix3(identity, normal);
@@ -366,8 +374,11 @@ void Renderer::DrawImageEffect(const Material& material, unsigned sourceTexture)
   glEnable(GL_DEPTH_TEST);
 }
 
-Renderer::Program& Renderer::UseMaterial(const Material& material, unsigned mainTextureOverride) {
-  Program& program = ProgramFor(*material.shader());
+Renderer::Program& Renderer::UseMaterial(const Material& material, bool meshHasNormals,
+                                         unsigned mainTextureOverride) {
+  const bool mainTexture = mainTextureOverride != 0 ||
+                           (material.mainTexture && material.mainTexture != Texture2D::white());
+  Program& program = ProgramFor(*material.shader(), meshHasNormals, mainTexture);
   glUseProgram(program.id);
   Texture2D& main = material.mainTexture ? *material.mainTexture : *Texture2D::white();
   glActiveTexture(GL_TEXTURE0);
@@ -398,12 +409,24 @@ Renderer::Program& Renderer::UseMaterial(const Material& material, unsigned main
   return program;
 }
 
-Renderer::Program& Renderer::ProgramFor(Shader& shader) {
-  if (auto* existing = LiveHandle<Program>(shader.gpu())) return *existing;
+Renderer::Program& Renderer::ProgramFor(Shader& shader, bool meshHasNormals, bool mainTexture) {
+  auto* programs = LiveHandle<ShaderPrograms>(shader.gpu());
+  if (!programs) {
+    auto made = std::make_unique<ShaderPrograms>();
+    made->generation = gLiveGeneration;
+    programs = made.get();
+    shader.gpu() = std::move(made);
+  }
+  std::unique_ptr<Program>& slot =
+      programs->variants[(meshHasNormals ? 1 : 0) | (mainTexture ? 2 : 0)];
+  if (slot) return *slot;
   auto program = std::make_unique<Program>();
   program->generation = gLiveGeneration;
-  GLuint vertex = Compile(GL_VERTEX_SHADER, shader.vertexSource(), shader.name());
-  GLuint fragment = Compile(GL_FRAGMENT_SHADER, shader.fragmentSource(), shader.name());
+  std::string defines;
+  if (meshHasNormals) defines += "#define TAXI_MESH_NORMALS\n";
+  if (mainTexture) defines += "#define TAXI_MAIN_TEXTURE\n";
+  GLuint vertex = Compile(GL_VERTEX_SHADER, defines, shader.vertexSource(), shader.name());
+  GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, shader.fragmentSource(), shader.name());
   program->id = glCreateProgram();
   glAttachShader(program->id, vertex);
   glAttachShader(program->id, fragment);
@@ -417,9 +440,8 @@ Renderer::Program& Renderer::ProgramFor(Shader& shader) {
     glGetProgramInfoLog(program->id, sizeof log, nullptr, log);
     Log::Error("shader '" + shader.name() + "' does not link: " + log);
   }
-  Program& result = *program;
-  shader.gpu() = std::move(program);
-  return result;
+  slot = std::move(program);
+  return *slot;
 }
 
 Renderer::MeshBuffers& Renderer::Upload(Mesh& mesh) {

@@ -69,8 +69,12 @@ class Renderer : public Subsystem {
   void DrawMesh(Mesh& mesh, const Material& material, const Matrix4x4& model);
   void DrawUI(const UIDrawList& list);
   void DrawImageEffect(const Material& material, unsigned sourceTexture);
-  Program& UseMaterial(const Material& material, unsigned mainTextureOverride = 0);
-  Program& ProgramFor(Shader& shader);
+  struct ShaderPrograms;
+  // A main texture is sampled when the material has one other than the white texture, or
+  // `mainTextureOverride` names one.
+  Program& UseMaterial(const Material& material, bool meshHasNormals,
+                       unsigned mainTextureOverride = 0);
+  Program& ProgramFor(Shader& shader, bool meshHasNormals, bool mainTexture);
   MeshBuffers& Upload(Mesh& mesh);
   unsigned TextureFor(Texture2D& texture);
   void ReadBackBuffer(Image& into);

@@ -29,27 +29,72 @@ void main() {
 }
 )";
 
+// The lit shader's vertex stage: with normals it lights each corner, for the low-poly city's flat
+// faces carry one normal at every corner, so the light per corner is the light per pixel and a
+// software rasteriser only interpolates it.
+constexpr const char* kDiffuseVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in vec4 a_Color;
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+uniform mat3 u_NormalMatrix;
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+out vec3 v_WorldPos;
+out vec2 v_Uv;
+out vec4 v_Color;
+#ifdef TAXI_MESH_NORMALS
+out vec3 v_Light;
+#endif
+void main() {
+  vec4 world = u_Model * vec4(a_Position, 1.0);
+  v_WorldPos = world.xyz;
+  v_Uv = a_Uv;
+  v_Color = a_Color;
+#ifdef TAXI_MESH_NORMALS
+  vec3 n = normalize(u_NormalMatrix * a_Normal);
+  if (dot(n, u_CameraPos - world.xyz) < 0.0) n = -n;
+  v_Light = u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
+#endif
+  gl_Position = u_ViewProj * world;
+}
+)";
+
 // Flat look: one light and an ambient term; meshes without normals take the face normal from
-// the screen-space slope of the position.
+// the screen-space slope of the position. The renderer compiles a variant for each case it
+// draws (TAXI_MESH_NORMALS, TAXI_MAIN_TEXTURE), so that software rasterisers, which pay for
+// every instruction of every pixel, skip the slope and the sampling of the white texture.
 constexpr const char* kDiffuseFragment = R"(
 in vec3 v_WorldPos;
-in vec3 v_Normal;
 in vec2 v_Uv;
 in vec4 v_Color;
+#ifdef TAXI_MESH_NORMALS
+in vec3 v_Light;
+#endif
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
-uniform int u_HasNormals;
 out vec4 fragColor;
 void main() {
-  vec3 n = u_HasNormals != 0 ? normalize(v_Normal)
-                             : normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
+#ifdef TAXI_MESH_NORMALS
+  vec3 light = v_Light;
+#else
+  vec3 n = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
   if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
   vec3 light = u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
+#endif
+#ifdef TAXI_MAIN_TEXTURE
   vec4 albedo = texture(_MainTex, v_Uv) * _Color * v_Color;
+#else
+  vec4 albedo = _Color * v_Color;
+#endif
   fragColor = vec4(albedo.rgb * light, albedo.a);
 }
 )";
@@ -63,7 +108,11 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
+#ifdef TAXI_MAIN_TEXTURE
   fragColor = texture(_MainTex, v_Uv) * _Color * v_Color;
+#else
+  fragColor = _Color * v_Color;
+#endif
 }
 )";
 
@@ -85,9 +134,9 @@ void main() {
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Registry() {
   static std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders = [] {
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> built;
-    for (auto [name, fragment] :
-         {std::pair{"Diffuse", kDiffuseFragment}, std::pair{"Unlit", kUnlitFragment},
-          std::pair{"ImageEffect/Grayscale", kGrayscaleFragment}}) {
+    built["Diffuse"] = std::make_shared<Shader>("Diffuse", kDiffuseVertex, kDiffuseFragment);
+    for (auto [name, fragment] : {std::pair{"Unlit", kUnlitFragment},
+                                  std::pair{"ImageEffect/Grayscale", kGrayscaleFragment}}) {
       built[name] = std::make_shared<Shader>(name, kMeshVertex, fragment);
     }
     return built;

@@ -12,7 +12,9 @@ namespace engine {
 // GLES 3.0; the renderer puts the version line in front. Vertex inputs: location 0 position,
 // 1 normal, 2 uv, 3 colour. Uniforms the renderer sets: u_Model, u_ViewProj, u_NormalMatrix,
 // u_CameraPos, u_LightDir, u_LightColor, u_Ambient, u_HasNormals, _MainTex and _Color; a
-// material sets its own floats, colours and textures by uniform name.
+// material sets its own floats, colours and textures by uniform name. Each source is compiled
+// with TAXI_MESH_NORMALS defined for meshes with normals and TAXI_MAIN_TEXTURE for a main
+// texture other than the white one, so a shader can leave out what a draw does not need.
 class Shader {
  public:
   Shader(std::string name, std::string vertexSource, std::string fragmentSource)

@@ -80,12 +80,26 @@ const Font::SizedAtlas& Font::AtlasFor(int pixelSize) {
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
   atlas.lineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
   atlas.ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+  // Layout needs the advances only: the outlines are loaded, not rendered.
+  for (char32_t c : AtlasCharacters()) {
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) continue;
+    atlas.glyphs[c].advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+  }
+  return atlas;
+}
+
+const Font::SizedAtlas& Font::DrawableAtlasFor(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 4, 256);
+  AtlasFor(pixelSize);
+  SizedAtlas& atlas = atlases_[pixelSize];
+  if (atlas.texture) return atlas;
+  auto face = static_cast<FT_Face>(face_);
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
 
   // Shelf packing: rows of glyphs, top-down in a byte grid, flipped into the texture at the end.
   struct Placed {
     char32_t character;
     int x, y, w, h;
-    Glyph glyph;
     std::vector<uint8_t> coverage;
   };
   std::vector<Placed> placed;
@@ -99,11 +113,11 @@ const Font::SizedAtlas& Font::AtlasFor(int pixelSize) {
       penY += rowHeight + kPadding;
       rowHeight = 0;
     }
-    Placed p{c, penX, penY, w, h, {}, {}};
-    p.glyph.size = {static_cast<float>(w), static_cast<float>(h)};
-    p.glyph.bearing = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)};
-    p.glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
-    p.coverage.resize(static_cast<size_t>(w) * h);
+    Glyph& glyph = atlas.glyphs[c];
+    glyph.size = {static_cast<float>(w), static_cast<float>(h)};
+    glyph.bearing = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)};
+    glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
+    Placed p{c, penX, penY, w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
     for (int row = 0; row < h; ++row) {
       std::copy_n(slot->bitmap.buffer + row * slot->bitmap.pitch, w, &p.coverage[row * w]);
     }
@@ -111,10 +125,11 @@ const Font::SizedAtlas& Font::AtlasFor(int pixelSize) {
     penX += w + kPadding;
     rowHeight = std::max(rowHeight, h);
   }
-  int height = 1;
-  while (height < penY + rowHeight + kPadding) height *= 2;
+  // As tall as the glyphs need: GL 3.3 and GLES 3.0 take any size.
+  const int height = penY + rowHeight + kPadding;
   std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasWidth) * height * 4, 0);
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+  const float fw = kAtlasWidth, fh = static_cast<float>(height);
   for (Placed& p : placed) {
     for (int row = 0; row < p.h; ++row) {
       int textureRow = height - 1 - (p.y + row);
@@ -123,11 +138,10 @@ const Font::SizedAtlas& Font::AtlasFor(int pixelSize) {
             p.coverage[row * p.w + col];
       }
     }
-    const float fw = kAtlasWidth, fh = static_cast<float>(height);
-    p.glyph.uv = {p.x / fw, (height - p.y - p.h) / fh, p.w / fw, p.h / fh};
-    atlas.glyphs[p.character] = p.glyph;
+    atlas.glyphs[p.character].uv = {p.x / fw, (height - p.y - p.h) / fh, p.w / fw, p.h / fh};
   }
-  atlas.texture = std::make_shared<Texture2D>();
+  // Text is rasterised at the size it is drawn, so the atlas needs no smaller levels.
+  atlas.texture = std::make_shared<Texture2D>(kAtlasWidth, height, TextureFormat::RGBA32, false);
   atlas.texture->SetRawData(kAtlasWidth, height, std::move(rgba));
   atlas.texture->wrapMode = TextureWrapMode::Clamp;
   return atlas;
@@ -160,7 +174,7 @@ void Font::AddText(UIDrawList& list, const Matrix4x4& toScreen, const Rect& box,
   if (text.empty() || color.a <= 0) return;
   int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
   float unitsPerPixel = static_cast<float>(fontSize) / pixelSize;
-  const SizedAtlas& atlas = AtlasFor(pixelSize);
+  const SizedAtlas& atlas = DrawableAtlasFor(pixelSize);
   float baseline = box.yMax() - atlas.ascender * unitsPerPixel;
   for (std::string_view line : SplitLines(text)) {
     float lineWidth = LineWidth(line, pixelSize) * unitsPerPixel;

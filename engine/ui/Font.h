@@ -29,6 +29,9 @@ class Font : public Asset {
     float advance = 0;  // px
   };
   struct SizedAtlas {
+    // The texture, and the glyphs' places and sizes in it, are made when text of this size is
+    // first drawn: layout alone (most labels' sizes, and every size headless) needs only the
+    // advances.
     std::shared_ptr<Texture2D> texture;
     std::map<char32_t, Glyph> glyphs;
     float lineHeight = 0;  // px
@@ -37,6 +40,8 @@ class Font : public Asset {
 
   ~Font() override;
   const SizedAtlas& AtlasFor(int pixelSize);
+  // The atlas with its texture and the glyphs' places in it.
+  const SizedAtlas& DrawableAtlasFor(int pixelSize);
   // Width of one line of text (no line breaks) in px.
   float LineWidth(std::string_view line, int pixelSize);
   // Size of text with line breaks, in units of `fontSize` px.

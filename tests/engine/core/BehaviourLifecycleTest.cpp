@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -93,6 +95,23 @@ TEST_F(LifecycleTest, ActivationGatesCallbacks) {
   EXPECT_EQ(Recorder::events, (std::vector<std::string>{"r:OnDisable"}));
 }
 
+TEST_F(LifecycleTest, SwitchedOffBeforeStartStartsOnceWhenSwitchedOnAgain) {
+  GameObject* first = world.CreateObject("first");
+  GameObject* second = world.CreateObject("second");
+  first->AddComponent<Recorder>()->label = "first";
+  second->AddComponent<Recorder>()->label = "second";
+  first->SetActive(false);
+  enginetest::StepFrames(world, 3, 0.01f);
+  first->SetActive(true);
+  first->SetActive(false);
+  first->SetActive(true);
+  Recorder::events.clear();
+  world.Frame(0.01f);
+  EXPECT_EQ(std::count(Recorder::events.begin(), Recorder::events.end(), "first:Start"), 1);
+  EXPECT_EQ(std::count(Recorder::events.begin(), Recorder::events.end(), "second:Start"), 0)
+      << "started in the first frame";
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourIsAwokenButNotEnabled) {
   GameObject* object = world.CreateObject("a");
   world.BeginBatch();
@@ -145,6 +164,22 @@ TEST_F(LifecycleTest, LookupsFindInactiveObjectsByNameAndPath) {
   EXPECT_EQ(timer->transform().Find("../Timer"), &timer->transform());
   EXPECT_EQ(world.Find("UI Root/Missing"), nullptr);
   EXPECT_EQ(timer->path(), "UI Root/GamePlay/Timer");
+}
+
+TEST_F(LifecycleTest, LookupByNameFollowsRenamesDestroysAndHierarchyOrder) {
+  GameObject* a = world.CreateObject("A");
+  GameObject* b = world.CreateObject("B");
+  GameObject* underB = world.CreateObject("Wheel", &b->transform());
+  GameObject* underA = world.CreateObject("Wheel", &a->transform());
+  EXPECT_EQ(world.Find("Wheel"), underA) << "the first in hierarchy order, not in creation order";
+  underA->SetName("Spare");
+  EXPECT_EQ(world.Find("Wheel"), underB);
+  EXPECT_EQ(world.Find("Spare"), underA);
+  Destroy(b);
+  world.Frame(0.01f);
+  EXPECT_EQ(world.Find("Wheel"), nullptr);
+  EXPECT_EQ(world.Find("B"), nullptr);
+  EXPECT_EQ(world.Find("A/Spare"), underA);
 }
 
 TEST_F(LifecycleTest, HandlersAreCalledByName) {
