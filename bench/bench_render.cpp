@@ -1,9 +1,12 @@
 // Frames per second of a city-sized scene at 1280 x 720: 100 static blocks of about 600
-// triangles each in four materials, 20 moving cars and 60 UI widgets. Run it under
+// triangles each in four materials, 20 moving cars and 60 UI widgets, seen from above; and a
+// street-level view into a city of 900 blocks spread over 600 m, where most ground cells lie
+// outside the view and the near blocks hide the far ones. Run it under
 // xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software renderer is the reference).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -62,33 +65,47 @@ std::shared_ptr<Mesh> Building() {
   return mesh;
 }
 
-void BuildCity(World& world) {
-  GameObject* cam = world.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->transform().SetPosition({0, 60, -90});
-  cam->transform().LookAt(Vector3{0, 0, 20});
-  cam->AddComponent<Camera>()->farClipPlane = 500;
-  GameObject* sun = world.CreateObject("Sun");
-  sun->transform().SetEulerAngles({50, -30, 0});
-  sun->AddComponent<Light>();
-
-  std::shared_ptr<Mesh> building = Building();
-  std::shared_ptr<Material> materials[4];
+std::array<std::shared_ptr<Material>, 4> BlockMaterials() {
+  std::array<std::shared_ptr<Material>, 4> materials;
   const Color tints[4] = {
       {0.8f, 0.8f, 0.75f}, {0.6f, 0.65f, 0.7f}, {0.75f, 0.5f, 0.4f}, {0.5f, 0.55f, 0.5f}};
   for (int m = 0; m < 4; ++m) {
     materials[m] = std::make_shared<Material>("Diffuse");
     materials[m]->color = tints[m];
   }
+  return materials;
+}
+
+void AddCameraAndSun(World& world, Vector3 eye, Vector3 target, float farClip) {
+  GameObject* cam = world.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition(eye);
+  cam->transform().LookAt(target);
+  cam->AddComponent<Camera>()->farClipPlane = farClip;
+  GameObject* sun = world.CreateObject("Sun");
+  sun->transform().SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+}
+
+void AddBlock(World& world, const std::shared_ptr<Mesh>& building,
+              const std::shared_ptr<Material>& material, Vector3 footprintCentre, Vector3 size) {
+  GameObject* block = world.CreateObject("Block");
+  block->transform().SetPosition(footprintCentre + Vector3{0, size.y / 2, 0});
+  block->transform().SetLocalScale(size);
+  block->AddComponent<MeshFilter>()->mesh = building;
+  auto* renderer = block->AddComponent<MeshRenderer>();
+  renderer->isStatic = true;
+  renderer->SetSharedMaterial(material);
+}
+
+void BuildCity(World& world) {
+  AddCameraAndSun(world, {0, 60, -90}, {0, 0, 20}, 500);
+  std::shared_ptr<Mesh> building = Building();
+  auto materials = BlockMaterials();
   for (int i = 0; i < kBlocks; ++i) {
-    GameObject* block = world.CreateObject("Block " + std::to_string(i));
     float height = 4.0f + static_cast<float>((i * 37) % 23);
-    block->transform().SetPosition({(i % 10 - 4.5f) * 14, height / 2, (i / 10 - 4.5f) * 14 + 40});
-    block->transform().SetLocalScale({9, height, 9});
-    block->AddComponent<MeshFilter>()->mesh = building;
-    auto* renderer = block->AddComponent<MeshRenderer>();
-    renderer->isStatic = true;
-    renderer->SetSharedMaterial(materials[i % 4]);
+    AddBlock(world, building, materials[i % 4],
+             {(i % 10 - 4.5f) * 14, 0, (i / 10 - 4.5f) * 14 + 40}, {9, height, 9});
   }
   auto paint = std::make_shared<Material>("Diffuse");
   paint->color = Color::yellow();
@@ -118,7 +135,26 @@ void BuildCity(World& world) {
   }
 }
 
-void BM_CityFrame(benchmark::State& state) {
+// 30 x 30 blocks on a 20 m grid around the origin, on a ground under the whole city; the camera
+// stands in a street near one edge and looks along it, as the chase camera does.
+void BuildStreetLevelCity(World& world) {
+  AddCameraAndSun(world, {10, 3, -290}, {10, 2, 0}, 800);
+  std::shared_ptr<Mesh> building = Building();
+  auto materials = BlockMaterials();
+  constexpr int kSide = 30;
+  constexpr float kPitch = 20;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    float height = 6.0f + static_cast<float>((i * 37) % 29);
+    AddBlock(world, building, materials[i % 4],
+             {(i % kSide - kSide / 2) * kPitch, 0, (i / kSide - kSide / 2) * kPitch},
+             {12, height, 12});
+  }
+  auto grass = std::make_shared<Material>("Diffuse");
+  grass->color = {0.42f, 0.66f, 0.33f};
+  AddBlock(world, Mesh::Box({1, 1, 1}), grass, {0, -1, 0}, {kSide * kPitch, 1, kSide * kPitch});
+}
+
+void RunFrames(benchmark::State& state, void (*build)(World&)) {
   Log::SetQuiet(true);
   std::unique_ptr<Window> window = Window::Open({"bench", 1280, 720, false, false});
   Log::SetQuiet(false);
@@ -130,13 +166,14 @@ void BM_CityFrame(benchmark::State& state) {
     World world;
     Renderer renderer(*window);
     world.AddSubsystem(renderer);
-    BuildCity(world);
+    build(world);
     world.Frame(1 / 60.0f);  // the static batches are built in the first frame
     for (auto _ : state) world.Frame(1 / 60.0f);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["triangles"] = renderer.stats().triangles;
+    state.counters["culled"] = renderer.stats().culled;
     cpu_set_t usable;
     CPU_ZERO(&usable);
     sched_getaffinity(0, sizeof usable, &usable);
@@ -144,7 +181,15 @@ void BM_CityFrame(benchmark::State& state) {
     world.RemoveSubsystem(renderer);
   }
 }
+void BM_CityFrame(benchmark::State& state) {
+  RunFrames(state, BuildCity);
+}
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StreetLevelCityFrame(benchmark::State& state) {
+  RunFrames(state, BuildStreetLevelCity);
+}
+BENCHMARK(BM_StreetLevelCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -118,6 +119,13 @@ struct Renderer::TextureName : GpuHandle {
   }
 };
 
+struct Renderer::Draw {
+  Mesh* mesh;
+  const Material* material;
+  Matrix4x4 model;
+  float distance;  // squared, from the camera
+};
+
 struct Renderer::OffscreenTarget {
   GLuint framebuffer = 0, color = 0, depth = 0;
   int width = 0, height = 0;
@@ -131,6 +139,7 @@ struct Renderer::OffscreenTarget {
 Renderer::Renderer(Window& window, RendererSettings settings)
     : window_(window),
       settings_(settings),
+      batcher_(settings.staticCellSize),
       uiMesh_(std::make_unique<Mesh>()),
       effectQuad_(Mesh::Quad({2, 2})),
       uiMaterial_(std::make_unique<Material>("Unlit")) {
@@ -250,38 +259,50 @@ void Renderer::DrawCamera(Camera& camera) {
 
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
-  struct Transparent {
-    Mesh* mesh;
-    const Material* material;
-    Matrix4x4 model;
-    float distance;
-  };
-  std::vector<Transparent> transparent;
-  for (const StaticBatcher::Batch& batch : batcher_.batches()) {
-    if (batch.material->alphaBlend) {
-      transparent.push_back({batch.mesh.get(), batch.material.get(), Matrix4x4::identity(), 0});
+  const Frustum frustum(viewProjection_);
+  opaque_.clear();
+  transparent_.clear();
+  // Transparent batches keep distance 0 and so come last; other transparent meshes go by the
+  // distance to their origin.
+  auto queue = [&](Mesh& mesh, const Material& material, const Matrix4x4& model,
+                   const Bounds& bounds, float transparentDistance) {
+    if (material.alphaBlend) {
+      transparent_.push_back({&mesh, &material, model, transparentDistance});
     } else {
-      DrawMesh(*batch.mesh, *batch.material, Matrix4x4::identity());
+      opaque_.push_back(
+          {&mesh, &material, model, (bounds.center - cameraPosition_).sqrMagnitude()});
     }
+  };
+  for (const StaticBatcher::Batch& batch : batcher_.batches()) {
+    if (!frustum.Intersects(batch.bounds)) {
+      ++stats_.culled;
+      continue;
+    }
+    queue(*batch.mesh, *batch.material, Matrix4x4::identity(), batch.bounds, 0);
   }
   for (MeshRenderer* renderer : MeshRenderer::all()) {
     if (batcher_.Covers(renderer) || !renderer->sharedMaterial()) continue;
     MeshFilter* filter = renderer->filter();
     if (!filter || !filter->mesh) continue;
     Matrix4x4 model = renderer->transform().localToWorldMatrix();
-    if (renderer->sharedMaterial()->alphaBlend) {
-      float distance = (renderer->transform().position() - cameraPosition_).sqrMagnitude();
-      transparent.push_back(
-          {filter->mesh.get(), renderer->sharedMaterial().get(), model, distance});
-    } else {
-      DrawMesh(*filter->mesh, *renderer->sharedMaterial(), model);
+    Bounds bounds = TransformBounds(filter->mesh->bounds(), model);
+    // A mesh that changes often may have moved its vertices since its bounds were taken.
+    if (!filter->mesh->isDynamic() && !frustum.Intersects(bounds)) {
+      ++stats_.culled;
+      continue;
     }
+    queue(*filter->mesh, *renderer->sharedMaterial(), model, bounds,
+          (renderer->transform().position() - cameraPosition_).sqrMagnitude());
   }
-  // Far to near, so nearer glass and smoke blend over what lies behind.
-  std::stable_sort(
-      transparent.begin(), transparent.end(),
-      [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
-  for (const Transparent& t : transparent) DrawMesh(*t.mesh, *t.material, t.model);
+  // Opaque near to far, so the depth test turns away hidden pixels before they are shaded (by
+  // the centre of the bounds, so a ground under everything comes late, not first);
+  // transparent far to near, so nearer glass and smoke blend over what lies behind.
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+  for (const Draw& d : opaque_) DrawMesh(*d.mesh, *d.material, d.model);
+  for (const Draw& d : transparent_) DrawMesh(*d.mesh, *d.material, d.model);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
@@ -422,6 +443,7 @@ Renderer::Program& Renderer::ProgramFor(Shader& shader, bool meshHasNormals, boo
   if (slot) return *slot;
   auto program = std::make_unique<Program>();
   program->generation = gLiveGeneration;
+  TAXI_DRIVER_CALL();
   std::string defines;
   if (meshHasNormals) defines += "#define TAXI_MESH_NORMALS\n";
   if (mainTexture) defines += "#define TAXI_MAIN_TEXTURE\n";
@@ -523,6 +545,8 @@ unsigned Renderer::TextureFor(Texture2D& texture) {
     texture.gpu() = std::move(made);
   }
   if (name->version == texture.version()) return name->id;
+  // The first upload may come before the first draw and set up the driver's lasting state.
+  TAXI_DRIVER_CALL();
   glBindTexture(GL_TEXTURE_2D, name->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,

@@ -24,6 +24,7 @@ class Window;
 struct RendererSettings {
   Color ambient = {0.42f, 0.44f, 0.5f, 1};  // light every surface gets, linear RGB
   Color emptyScreen = Color::black();       // clear colour when no camera is live
+  float staticCellSize = 100;  // m, side of the ground cells static batches are split into
 };
 
 // What the last frame cost.
@@ -31,6 +32,7 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int staticBatches = 0;
+  int culled = 0;  // batches and renderers outside every camera's view, summed over cameras
 };
 
 // Draws the world through every live camera, then the UI roots, then the immediate-mode GUI,
@@ -64,6 +66,7 @@ class Renderer : public Subsystem {
   struct MeshBuffers;
   struct TextureName;
   struct OffscreenTarget;
+  struct Draw;
 
   void DrawCamera(Camera& camera);
   void DrawMesh(Mesh& mesh, const Material& material, const Matrix4x4& model);
@@ -92,6 +95,7 @@ class Renderer : public Subsystem {
   std::unique_ptr<Material> uiMaterial_;
   std::unique_ptr<OffscreenTarget> offscreen_;
   std::vector<float> scratch_;
+  std::vector<Draw> opaque_, transparent_;  // kept so a frame does not allocate them
   std::string screenshotPath_;
   bool captureRequested_ = false;
   Image captured_;

@@ -1,9 +1,12 @@
 #include "engine/render/StaticBatcher.h"
 
+#include <cmath>
 #include <map>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -48,23 +51,28 @@ void StaticBatcher::Update() {
 void StaticBatcher::Rebuild() {
   batches_.clear();
   covered_.clear();
-  std::map<std::shared_ptr<Material>, Merged> groups;
+  using Key = std::tuple<std::shared_ptr<Material>, int, int>;  // material, cell x, cell z
+  std::map<Key, Merged> groups;
   for (MeshRenderer* renderer : MeshRenderer::all()) {
     if (!renderer->isStatic || !renderer->sharedMaterial()) continue;
     MeshFilter* filter = renderer->filter();
     if (!filter || !filter->mesh || filter->mesh->isDynamic()) continue;
-    Append(groups[renderer->sharedMaterial()], *filter->mesh,
-           renderer->transform().localToWorldMatrix());
+    Matrix4x4 toWorld = renderer->transform().localToWorldMatrix();
+    Vector3 centre = TransformBounds(filter->mesh->bounds(), toWorld).center;
+    Key key{renderer->sharedMaterial(), static_cast<int>(std::floor(centre.x / cellSize_ + 0.5f)),
+            static_cast<int>(std::floor(centre.z / cellSize_ + 0.5f))};
+    Append(groups[key], *filter->mesh, toWorld);
     covered_.insert(renderer);
   }
-  for (auto& [material, merged] : groups) {
+  for (auto& [key, merged] : groups) {
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices(merged.vertices);
     mesh->SetNormals(merged.normals);
     mesh->SetUVs(merged.uv);
     mesh->SetColors(merged.colors);
     mesh->SetTriangles(merged.triangles);
-    batches_.push_back({material, std::move(mesh), merged.sources});
+    Bounds bounds = mesh->bounds();
+    batches_.push_back({std::get<0>(key), std::move(mesh), bounds, merged.sources});
   }
 }
 

@@ -6,10 +6,12 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatcher.h"
+#include "tests/engine/math/MathExpectations.h"
 
 namespace engine {
 namespace {
@@ -90,6 +92,78 @@ TEST(StaticBatcherTest, StaticRenderersMergeByMaterialInWorldSpace) {
   batcher.Update();
   EXPECT_NE(redBlock->sharedMaterial(), red);
   EXPECT_EQ(red->color, Color::white());
+}
+
+TEST(StaticBatcherTest, StaticRenderersSplitIntoGroundCellsCentredOnTheOrigin) {
+  World world;
+  auto grey = std::make_shared<Material>();
+  struct Case {
+    Vector3 at;
+    int cell;  // which of the expected batches holds it
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0},    {{-4.9f, 0, 4.9f}, 0}, {{0, 40, 0}, 0},  // height does not count
+      {{5.1f, 0, 0}, 1}, {{14, 0, 0}, 1},                         // the next cell in x
+      {{0, 0, -6}, 2},                                            // the one before in z
+  };
+  for (const Case& c : cases) {
+    GameObject* go = world.CreateObject("Block");
+    go->transform().SetPosition(c.at);
+    go->AddComponent<MeshFilter>()->mesh = Mesh::Box({1, 1, 1});
+    auto* renderer = go->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(grey);
+    renderer->isStatic = true;
+  }
+  StaticBatcher batcher(10);
+  batcher.Update();
+
+  ASSERT_EQ(batcher.batches().size(), 3u);
+  for (const StaticBatcher::Batch& batch : batcher.batches()) {
+    int sources = 0;
+    for (const Case& c : cases) {
+      if (batch.bounds.Contains(c.at)) ++sources;
+    }
+    EXPECT_EQ(batch.sourceCount, sources) << "batch around " << batch.bounds.center;
+    // The bounds reach the outer faces of the boxes merged into the batch.
+    EXPECT_EQ(batch.bounds.min(), batch.mesh->bounds().min());
+    EXPECT_EQ(batch.bounds.max(), batch.mesh->bounds().max());
+  }
+}
+
+TEST(FrustumTest, BoxesOutsideTheViewAreRejected) {
+  // At the origin looking down +z, 90 degrees up and down, square, from 1 m to 100 m.
+  Matrix4x4 view = Matrix4x4::Scale({1, 1, -1});  // GL's view space looks down -z
+  Frustum frustum(Matrix4x4::Perspective(90, 1, 1, 100) * view);
+  struct Case {
+    Vector3 center, extents;
+    bool seen;
+  };
+  const Case cases[] = {
+      {{0, 0, 10}, {1, 1, 1}, true},      // ahead
+      {{0, 0, -10}, {1, 1, 1}, false},    // behind
+      {{0, 0, 0}, {1, 1, 1}, true},       // around the eye, through the near plane
+      {{0, 0, 102}, {1, 1, 1}, false},    // past the far plane
+      {{0, 0, 100.5f}, {1, 1, 1}, true},  // across the far plane
+      {{-30, 0, 10}, {1, 1, 1}, false},   // off to the left
+      {{0, 30, 10}, {1, 1, 1}, false},    // above
+      {{-30, 0, 10}, {25, 1, 1}, true},   // wide enough to reach into the view
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frustum.Intersects({c.center, c.extents}), c.seen)
+        << "box at " << c.center << " of extents " << c.extents;
+  }
+}
+
+TEST(FrustumTest, TransformedBoundsHoldTheTurnedScaledAndMovedBox) {
+  Bounds local{{1, 0, 0}, {1, 2, 3}};
+  Bounds world = TransformBounds(
+      local, Matrix4x4::TRS({10, 0, 0}, Quaternion::AngleAxis(90, Vector3::up()), {2, 2, 2}));
+  // A quarter turn about up takes x to -z and z to x; the scale doubles every extent.
+  EXPECT_NEAR(world.center.x, 10, 1e-4f);
+  EXPECT_NEAR(world.center.z, -2, 1e-4f);
+  EXPECT_NEAR(world.extents.x, 6, 1e-4f);
+  EXPECT_NEAR(world.extents.y, 4, 1e-4f);
+  EXPECT_NEAR(world.extents.z, 2, 1e-4f);
 }
 
 TEST(TextureTest, MissingFileOrBadBytesLeaveNoTextureAndSayWhich) {

@@ -215,6 +215,18 @@ TEST_F(RenderSceneTest, StaticBoxesSharingAMaterialCostOneDrawCall) {
   EXPECT_EQ(renderer_->stats().drawCalls, 2);
 }
 
+TEST_F(RenderSceneTest, StaticCellsAndMovingBoxesOutOfViewAreNotDrawn) {
+  auto grey = std::make_shared<Material>("Diffuse");
+  AddBox("Ahead", {0, 0, 4}, {1, 1, 1}, grey)->isStatic = true;
+  AddBox("Behind", {0, 0, -200}, {1, 1, 1}, grey)->isStatic = true;
+  AddBox("Far away", {0, 0, 2000}, {1, 1, 1}, grey)->isStatic = true;
+  AddBox("Car behind", {0, 0, -40}, {1, 1, 1}, grey);
+  DrawFrame();
+  EXPECT_EQ(renderer_->stats().staticBatches, 3);
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+  EXPECT_EQ(renderer_->stats().culled, 3);
+}
+
 TEST_F(RenderSceneTest, ImageEffectTurnsTheFrameGrey) {
   auto red = std::make_shared<Material>("Unlit");
   red->color = Color::red();
