@@ -89,9 +89,11 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, const ImageLimits& limits, T
     error = SDL_GetError();
     return false;
   }
-  // Decode only as the format the header showed.
-  const char* type = header->format == ImageFormat::Png ? "PNG" : "JPG";
-  SDL_Surface* decoded = IMG_LoadTyped_RW(stream, 1, type);
+  // Decode only as the format the header showed: IMG_LoadTyped_RW ignores its type for formats
+  // it can sniff, so a JPEG header over an "<svg" body would reach the SVG reader.
+  SDL_Surface* decoded =
+      header->format == ImageFormat::Png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+  SDL_RWclose(stream);
   if (!decoded) {
     error = std::string("cannot decode the image: ") + IMG_GetError();
     return false;
