@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -74,6 +75,11 @@ struct Start {
   std::vector<std::string> checkArgs;  // the last, clean start: a few frames
   const char* checkScene;              // where that start is
 };
+
+// Names the start in the test's output instead of dumping its bytes.
+void PrintTo(const Start& start, std::ostream* out) {
+  *out << start.name;
+}
 
 class KillTest : public ::testing::TestWithParam<Start> {
  protected:
