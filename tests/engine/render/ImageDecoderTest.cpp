@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,37 @@ TEST(ImageDecoderTest, AnSvgBehindAJpegHeaderIsRefused) {
   std::string error;
   EXPECT_FALSE(DecodeImage(bytes, ImageLimits{}, texture, error));
   EXPECT_EQ(texture.width(), 2);
+}
+
+// A PNG whose chunks do not fit the file is refused before libpng reads it: libpng reads a
+// chunk for as long as its length field claims.
+TEST(ImageDecoderTest, PngChunksThatRunPastTheEndAreRefused) {
+  std::ifstream file(std::string(TAXI_SOURCE_DIR) + "/assets/server/icons/city_racer.png",
+                     std::ios::binary);
+  const std::vector<uint8_t> icon((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+  Texture2D texture(2, 2);
+  std::string error;
+  ASSERT_TRUE(DecodeImage(icon, ImageLimits{}, texture, error)) << error;
+  ASSERT_EQ(texture.width(), 64);
+  const size_t firstAfterHeader = 8 + 12 + 13;  // signature, IHDR chunk
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> longData = icon;
+  longData[firstAfterHeader] = 0x20;  // the next chunk claims 512 MB more
+  const Case cases[] = {
+      {"a chunk claims more bytes than the file has", longData},
+      {"no IEND chunk", std::vector<uint8_t>(icon.begin(), icon.end() - 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texture2D untouched(2, 2);
+    EXPECT_FALSE(DecodeImage(c.bytes, ImageLimits{}, untouched, error));
+    EXPECT_EQ(error, "a PNG chunk runs past the end of the file");
+    EXPECT_EQ(untouched.width(), 2);
+  }
 }
 
 }  // namespace
