@@ -100,7 +100,7 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, const ImageLimits& limits, T
     return false;
   }
   if (header->format == ImageFormat::Png && !PngChunksFit(bytes)) {
-    error = "a PNG chunk runs past the end of the file";
+    error = "cannot decode the image: a PNG chunk runs past the end of the file";
     return false;
   }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -54,7 +54,7 @@ TEST(ImageDecoderTest, PngChunksThatRunPastTheEndAreRefused) {
     SCOPED_TRACE(c.what);
     Texture2D untouched(2, 2);
     EXPECT_FALSE(DecodeImage(c.bytes, ImageLimits{}, untouched, error));
-    EXPECT_EQ(error, "a PNG chunk runs past the end of the file");
+    EXPECT_EQ(error, "cannot decode the image: a PNG chunk runs past the end of the file");
     EXPECT_EQ(untouched.width(), 2);
   }
 }
