@@ -27,6 +27,21 @@ std::optional<ImageHeader> ReadPngHeader(const std::vector<uint8_t>& b) {
   return ImageHeader{ImageFormat::Png, static_cast<int>(width), static_cast<int>(height)};
 }
 
+// Every chunk lies inside the file and the last is IEND. libpng reads a chunk as long as its
+// length field says, and at the end of an in-memory file it goes on for as long: a 217-byte
+// file whose data chunk claims 512 MB kept the decoder busy for 40 s.
+bool PngChunksFit(const std::vector<uint8_t>& b) {
+  size_t at = 8;
+  while (at + 12 <= b.size()) {
+    const uint32_t length = BigEndian(b, at, 4);
+    if (length > b.size() - at - 12) return false;
+    const bool isEnd = std::memcmp(b.data() + at + 4, "IEND", 4) == 0;
+    at += 12 + length;  // length, type, data, CRC
+    if (isEnd) return true;
+  }
+  return false;
+}
+
 std::optional<ImageHeader> ReadJpegHeader(const std::vector<uint8_t>& b) {
   if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
   size_t at = 2;
@@ -84,14 +99,20 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, const ImageLimits& limits, T
             std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight);
     return false;
   }
+  if (header->format == ImageFormat::Png && !PngChunksFit(bytes)) {
+    error = "cannot decode the image: a PNG chunk runs past the end of the file";
+    return false;
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!stream) {
     error = SDL_GetError();
     return false;
   }
-  // Decode only as the format the header showed.
-  const char* type = header->format == ImageFormat::Png ? "PNG" : "JPG";
-  SDL_Surface* decoded = IMG_LoadTyped_RW(stream, 1, type);
+  // Decode only as the format the header showed: IMG_LoadTyped_RW ignores its type for formats
+  // it can sniff, so a JPEG header over an "<svg" body would reach the SVG reader.
+  SDL_Surface* decoded =
+      header->format == ImageFormat::Png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+  SDL_RWclose(stream);
   if (!decoded) {
     error = std::string("cannot decode the image: ") + IMG_GetError();
     return false;

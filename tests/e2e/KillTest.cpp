@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/services/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The saved counters a player's progress only ever adds to.
+const char* const kGrowingCounters[] = {"totalDistance", "totalCrash", "totalDelivery",
+                                        "highScore"};
+
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+pid_t StartGame(const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child != 0) return child;
+  std::vector<char*> argv = {const_cast<char*>(TAXI_BINARY)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  // The game's own lines would drown the test's.
+  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+  execv(TAXI_BINARY, argv.data());
+  _exit(127);
+}
+
+int RunGame(const std::vector<std::string>& args) {
+  pid_t child = StartGame(args);
+  int status = 0;
+  if (child == -1 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Wall-clock spans after a start in which a kill lands: every other kill early (start-up, the
+// menus and the garage take well under a second headless), the others late (the round's
+// loading and play).
+struct KillSpan {
+  int minMs, maxMs;
+};
+
+// A way into the game that commits progress while it runs.
+struct Start {
+  const char* name;
+  int money;  // preset in the store the scene made; 0 leaves no store: a first start
+  std::vector<std::string> args;
+  KillSpan early, late;
+  std::vector<std::string> checkArgs;  // the last, clean start: a few frames
+  const char* checkScene;              // where that start is
+};
+
+// Names the start in the test's output instead of dumping its bytes.
+void PrintTo(const Start& start, std::ostream* out) {
+  *out << start.name;
+}
+
+class KillTest : public ::testing::TestWithParam<Start> {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("taxi-e2e-kill-" + std::to_string(getpid()) + "-" + GetParam().name);
+    fs::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    // Buying paint and tyres in the garage, then driving off with them.
+    std::ofstream(dir / "garage.script") << "0.2 call \"UI Root\" Clicked_GetTextureOptions\n"
+                                            "0.6 call \"UI Root\" Clicked_Texture_1\n"
+                                            "0.7 click \"UI Root/Prompt_Buy/Buy\"\n"
+                                            "0.8 call \"UI Root\" Clicked_Texture_1\n"
+                                            "0.9 call \"UI Root\" Clicked_GetTyreOptions\n"
+                                            "1.3 call \"UI Root\" Clicked_Tyre_2\n"
+                                            "1.4 click \"UI Root/Prompt_Buy/Buy\"\n"
+                                            "1.5 call \"UI Root\" Clicked_Tyre_2\n"
+                                            "1.6 click \"UI Root/Background/Button_Exit\"\n";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The start's arguments with the files of this run's folder filled in.
+  std::vector<std::string> Args() const {
+    std::vector<std::string> args = {"--headless", "--dt", "0.02", "--prefs", prefs()};
+    for (const std::string& arg : GetParam().args) {
+      args.push_back(arg == "GARAGE_SCRIPT" ? (dir / "garage.script").string() : arg);
+    }
+    return args;
+  }
+  std::string prefs() const { return (dir / "prefs.sqlite").string(); }
+  fs::path dir;
+};
+
+// The game started again and again and killed at random moments: after every kill the file
+// passes SQLite's integrity check, the store opens undamaged and no counter goes backwards; a
+// last, clean start reads what the last kill left.
+TEST_P(KillTest, KillsAtRandomMomentsLoseNothing) {
+  const Start& start = GetParam();
+  if (start.money > 0) {
+    std::vector<std::string> args = Args();
+    args.resize(5);  // without the script
+    args.insert(args.end(), {"--scene", "Scene_Garage", "--frames", "3"});
+    ASSERT_EQ(RunGame(args), 0) << "a fresh store";
+    engine::PreferenceStore store(prefs());
+    store.SetInt("currentMoney", start.money);
+    ASSERT_TRUE(store.Commit());
+  }
+  std::mt19937 random(20261224);
+  constexpr int kKills = 10;
+  std::map<std::string, int> last;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    pid_t child = StartGame(Args());
+    ASSERT_NE(child, -1);
+    const KillSpan& span = kill % 2 == 0 ? start.early : start.late;
+    std::this_thread::sleep_for(std::chrono::milliseconds(
+        std::uniform_int_distribution<int>(span.minMs, span.maxMs)(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself, status " << status;
+    if (!fs::exists(prefs())) continue;  // killed before the store was made
+
+    ASSERT_EQ(IntegrityCheck(prefs()), "ok");
+    engine::PreferenceStore check(prefs());
+    ASSERT_FALSE(check.recoveredFromDamage());
+    for (const char* key : kGrowingCounters) {
+      int counter = check.GetInt(key);
+      EXPECT_GE(counter, last[key]) << key << " went backwards";
+      last[key] = counter;
+    }
+  }
+  int storedMoney = 0;
+  {
+    engine::PreferenceStore check(prefs());
+    ASSERT_TRUE(check.HasKey("currentMoney")) << "no kill came after the first save";
+    storedMoney = check.GetInt("currentMoney");
+  }
+  const fs::path dump = dir / "after.json";
+  std::vector<std::string> checkArgs = {"--headless", "--dt",         "0.02",       "--prefs",
+                                        prefs(),      "--dump-state", dump.string()};
+  checkArgs.insert(checkArgs.end(), start.checkArgs.begin(), start.checkArgs.end());
+  ASSERT_EQ(RunGame(checkArgs), 0);
+  std::ifstream in(dump);
+  nlohmann::json state = nlohmann::json::parse(in);
+  EXPECT_EQ(state["scene"], start.checkScene);
+  EXPECT_EQ(state["currentMoney"], storedMoney) << "the start did not read the last commit";
+  EXPECT_GE(state["totalDistance"].get<int>(), last["totalDistance"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, KillTest,
+    ::testing::Values(
+        // Consent, splash, daily bonus, menu, garage and the round, all answered by the
+        // autopilot; later starts go from the menu through the garage into a round.
+        Start{"FullStart",
+              0,
+              {"--autopilot", "--seed", "7"},
+              {150, 700},
+              {700, 2500},
+              {"--frames", "2"},
+              "Scene_MainMenu"},
+        // The garage of a player with money, buying and choosing, then the round.
+        Start{"GaragePurchases",
+              20000,
+              {"--scene", "Scene_Garage", "--script", "GARAGE_SCRIPT"},
+              {150, 700},
+              {700, 2000},
+              {"--scene", "Scene_Garage", "--frames", "2"},
+              "Scene_Garage"}),
+    [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
+
+}  // namespace
