@@ -10,23 +10,12 @@
 #include <vector>
 
 #include "engine/services/PreferenceStore.h"
+#include "tests/e2e/RunTaxi.h"
 #include "tests/engine/services/LocalWebServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunTaxi(const std::vector<std::string>& args, std::string* output) {
-  std::string command = TAXI_BINARY;
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output->append(buffer, n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The game scene headless with fast desktop ad networks on an online device; each test adds
 // what its networks do and a script.

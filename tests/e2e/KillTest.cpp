@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,29 +15,14 @@
 #include <vector>
 
 #include "engine/services/PreferenceStore.h"
+#include "tests/game/state/KilledProgress.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The saved counters a player's progress only ever adds to.
-const char* const kGrowingCounters[] = {"totalDistance", "totalCrash", "totalDelivery",
-                                        "highScore"};
-
-std::string IntegrityCheck(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return result;
-}
+using killtest::IntegrityCheck;
+using killtest::kGrowingCounters;
 
 pid_t StartGame(const std::vector<std::string>& args) {
   pid_t child = fork();

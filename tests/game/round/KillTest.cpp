@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/game/round/GameSceneFixture.h"
+#include "tests/game/state/KilledProgress.h"
 
 namespace roundtest {
 namespace {
@@ -19,24 +19,8 @@ namespace {
 // before it is what the next start must find.
 constexpr const char* kFrameKey = "killTest.frame";
 
-// The saved counters a player's progress only ever adds to.
-const char* const kGrowingCounters[] = {"totalDistance", "totalCrash", "totalDelivery",
-                                        "highScore"};
-
-std::string IntegrityCheck(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return result;
-}
+using killtest::IntegrityCheck;
+using killtest::kGrowingCounters;
 
 class KillTest : public GameSceneFixture {
  protected:
