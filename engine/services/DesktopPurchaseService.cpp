@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -192,11 +194,14 @@ void DesktopPurchaseService::LoadLedger() {
   std::ifstream in(ledgerPath_);
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!root.is_object()) {
+  // Bounded nesting, as for every file the player's folder holds.
+  std::string problem;
+  std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), false, problem);
+  if (!parsed || !parsed->is_object()) {
     Log::Error("store: the ledger " + ledgerPath_ + " is damaged; starting a new one");
     return;
   }
+  nlohmann::json& root = *parsed;
   if (root.contains("nextTransaction") && root["nextTransaction"].is_number_integer()) {
     nextTransaction_ = std::max(1, root["nextTransaction"].get<int>());
   }

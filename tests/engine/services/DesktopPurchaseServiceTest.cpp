@@ -179,10 +179,12 @@ TEST_F(DesktopPurchaseServiceTest, ConfirmationDecidesAndAPendingAnswerIsHandedO
 
 TEST_F(DesktopPurchaseServiceTest, DamagedLedgerStartsEmpty) {
   engine::testing::TempDirectory dir;
-  for (const char* text : {"", "{", "[1,2]", "{\"unfinished\": [1, {\"id\": 3}]}"}) {
+  const std::string tooDeep = "{\"unfinished\": " + std::string(200000, '[') + "]}";
+  for (const std::string& text : {std::string(), std::string("{"), std::string("[1,2]"),
+                                  std::string("{\"unfinished\": [1, {\"id\": 3}]}"), tooDeep}) {
     std::ofstream(dir.File("ledger.json")) << text;
     DesktopPurchaseService store(Listing(), dir.File("ledger.json"));
-    EXPECT_TRUE(store.unfinished().empty()) << text;
+    EXPECT_TRUE(store.unfinished().empty()) << text.substr(0, 40);
   }
 }
 
