@@ -72,4 +72,32 @@ TEST_F(GameSceneTest, IdlePlayerLosesTheFirstWaveOnTime) {
   EXPECT_LT(state["currentRound_TimeLimit"].get<float>(), 1) << "the timer shows 0";
 }
 
+// A minute of autopilot play with a fixed seed and frame time ends in exactly the recorded
+// state: money, score, counters and every body's pose and velocity. Work on speed must leave
+// play as it was; a change that is meant to alter play records the new state (the failure
+// says where the actual dump is) and says why in its commit.
+TEST_F(GameSceneTest, AMinuteOfAutopilotPlayEndsInTheRecordedState) {
+  const fs::path expectedPath = "tests/e2e/expected/autopilot-minute.json";
+  const fs::path actualPath = fs::path(TAXI_BINARY).parent_path() / "autopilot-minute.json";
+  // The C library picks its maths routines by processor; the plain ones give every machine
+  // the same last bits.
+  setenv("GLIBC_TUNABLES", "glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4", 1);
+  std::string output;
+  const int status = RunTaxi({"--headless", "--scene", "Scene_Game", "--autopilot", "--seed", "1",
+                              "--dt", "0.016666668", "--seconds", "60", "--prefs",
+                              (dir / "prefs.sqlite").string(), "--dump-state", actualPath.string()},
+                             &output);
+  unsetenv("GLIBC_TUNABLES");
+  ASSERT_EQ(status, 0) << output;
+  std::ifstream expectedFile(expectedPath), actualFile(actualPath);
+  ASSERT_TRUE(expectedFile) << expectedPath;
+  const nlohmann::json expected = nlohmann::json::parse(expectedFile);
+  const nlohmann::json actual = nlohmann::json::parse(actualFile);
+  for (const nlohmann::json& change : nlohmann::json::diff(expected, actual))
+    ADD_FAILURE() << change["op"].get<std::string>() << " " << change["path"].get<std::string>()
+                  << (change.contains("value") ? " = " + change["value"].dump() : "");
+  if (expected != actual)
+    ADD_FAILURE() << "the run's dump is " << actualPath << "; expected " << expectedPath;
+}
+
 }  // namespace
