@@ -1,12 +1,10 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FrameProfile.h"
+#include "engine/core/FreedMemory.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -222,11 +220,7 @@ void World::LoadSceneNow(const std::string& name, const SceneFile& scene) {
   CompactLists();
   sceneName_ = name;
   EndBatch(built);
-#if defined(__GLIBC__)
-  // The old scene and the parsed file leave holes that the allocator would otherwise keep
-  // resident, so every reload would grow the process a little.
-  malloc_trim(0);
-#endif
+  framesUntilMemoryReturn_ = kFramesForSceneToSettle;
 }
 
 void World::AddSubsystem(Subsystem& subsystem) {
@@ -567,6 +561,10 @@ void World::Frame(float frameSeconds) {
   }
   CompactLists();
   for (Subsystem* s : subsystems_) s->EndOfFrame();
+  // The old scene, the parsed file and what the new scene's first frames sent to the driver
+  // leave holes that the allocator would keep resident: without this, every reload would
+  // grow the process.
+  if (framesUntilMemoryReturn_ > 0 && --framesUntilMemoryReturn_ == 0) ReturnFreedMemory();
   mark(FramePhase::EndOfFrame);
 
   for (Subsystem* s : subsystems_) s->Render();

@@ -153,6 +153,8 @@ class World {
   std::vector<Subsystem*> subsystems_;
   std::string sceneName_;
   int batchDepth_ = 0;
+  static constexpr int kFramesForSceneToSettle = 60;
+  int framesUntilMemoryReturn_ = 0;  // counts down after a scene load; 0: nothing due
   bool quitRequested_ = false;
   FrameProfile* profile_ = nullptr;
   World* previous_ = nullptr;

@@ -40,6 +40,14 @@ unsigned gGenerations = 0;
 // The generation of the open GL context; GL names of any other one are dead and never deleted.
 unsigned gLiveGeneration = 0;
 
+// Which channel each of red, green, blue and alpha reads, on the bound 2D texture.
+void SetSwizzle(const GLint (&channels)[4]) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, channels[0]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, channels[1]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, channels[2]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, channels[3]);
+}
+
 template <class Handle>
 Handle* LiveHandle(std::unique_ptr<GpuHandle>& slot) {
   auto* handle = dynamic_cast<Handle*>(slot.get());
@@ -140,10 +148,8 @@ Renderer::Renderer(Window& window, RendererSettings settings)
     : window_(window),
       settings_(settings),
       batcher_(settings.staticCellSize),
-      uiMesh_(std::make_unique<Mesh>()),
       effectQuad_(Mesh::Quad({2, 2})),
       uiMaterial_(std::make_unique<Material>("Unlit")) {
-  uiMesh_->MarkDynamic();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Front faces wind clockwise on screen, as the left-handed world has them.
@@ -208,6 +214,7 @@ void Renderer::PresentFrame() {
   }
   TAXI_DRIVER_CALL();
   window_.SwapBuffers();
+  uiMeshesUsed_ = 0;
 }
 
 void Renderer::DrawCamera(Camera& camera) {
@@ -340,11 +347,16 @@ void Renderer::DrawMesh(Mesh& mesh, const Material& material, const Matrix4x4& m
 
 void Renderer::DrawUI(const UIDrawList& list) {
   if (list.indices.empty()) return;
-  uiMesh_->SetVertices(list.positions);
-  uiMesh_->SetUVs(list.uv);
-  uiMesh_->SetColors(list.colors);
-  uiMesh_->SetTriangles(list.indices);
-  MeshBuffers& buffers = Upload(*uiMesh_);
+  if (uiMeshesUsed_ == uiMeshes_.size()) {
+    uiMeshes_.push_back(std::make_unique<Mesh>());
+    uiMeshes_.back()->MarkDynamic();
+  }
+  Mesh& mesh = *uiMeshes_[uiMeshesUsed_++];
+  mesh.SetVertices(list.positions);
+  mesh.SetUVs(list.uv);
+  mesh.SetColors(list.colors);
+  mesh.SetTriangles(list.indices);
+  MeshBuffers& buffers = Upload(mesh);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   Matrix4x4 ortho = Matrix4x4::Ortho(0, static_cast<float>(Screen::width),
@@ -549,8 +561,19 @@ unsigned Renderer::TextureFor(Texture2D& texture) {
   TAXI_DRIVER_CALL();
   glBindTexture(GL_TEXTURE_2D, name->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, texture.rawData().empty() ? nullptr : texture.rawData().data());
+  const void* pixels = texture.rawData().empty() ? nullptr : texture.rawData().data();
+  if (texture.format() == TextureFormat::Alpha8) {
+    // A quarter of the memory of RGBA; the swizzle makes shaders see white with that alpha.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width(), texture.height(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, pixels);
+    const GLint whiteWithAlpha[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    SetSwizzle(whiteWithAlpha);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels);
+    const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    SetSwizzle(identity);
+  }
   const bool point = texture.filterMode == FilterMode::Point;
   GLint magnify = point ? GL_NEAREST : GL_LINEAR;
   GLint minify = magnify;

@@ -90,7 +90,10 @@ class Renderer : public Subsystem {
   Vector3 cameraPosition_;
   Vector3 lightDirection_;
   Color lightColor_;
-  std::unique_ptr<Mesh> uiMesh_;
+  // One mesh for each UI list of a frame: refilling a buffer the frame has already drawn from
+  // makes a software driver finish that drawing first.
+  std::vector<std::unique_ptr<Mesh>> uiMeshes_;
+  size_t uiMeshesUsed_ = 0;
   std::shared_ptr<Mesh> effectQuad_;
   std::unique_ptr<Material> uiMaterial_;
   std::unique_ptr<OffscreenTarget> offscreen_;

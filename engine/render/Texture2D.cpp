@@ -26,17 +26,26 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
   Resize(width, height);
 }
 
+int Texture2D::bytesPerPixel() const {
+  return format_ == TextureFormat::Alpha8 ? 1 : 4;
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
   if (width_ <= 0 || height_ <= 0) return Color::clear();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
+  if (format_ == TextureFormat::Alpha8) return {1, 1, 1, p[0] / 255.0f};
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture2D::SetPixel(int x, int y, Color color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
+  if (format_ == TextureFormat::Alpha8) {
+    p[0] = ToByte(color.a);
+    return;
+  }
   p[0] = ToByte(color.r);
   p[1] = ToByte(color.g);
   p[2] = ToByte(color.b);
@@ -50,18 +59,18 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
   }
 }
 
-void Texture2D::SetRawData(int width, int height, std::vector<uint8_t> rgba) {
-  if (rgba.size() != static_cast<size_t>(width) * height * 4) return;
+void Texture2D::SetRawData(int width, int height, std::vector<uint8_t> pixels) {
+  if (pixels.size() != static_cast<size_t>(width) * height * bytesPerPixel()) return;
   width_ = width;
   height_ = height;
-  rgba_ = std::move(rgba);
+  pixels_ = std::move(pixels);
   Apply();
 }
 
 void Texture2D::Resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  rgba_.assign(static_cast<size_t>(width_) * height_ * 4, 255);
+  pixels_.assign(static_cast<size_t>(width_) * height_ * bytesPerPixel(), 255);
   Apply();
 }
 
@@ -71,6 +80,7 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
   stbi_uc* pixels =
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) return false;
+  if (format_ == TextureFormat::Alpha8) format_ = TextureFormat::RGBA32;  // images have colour
   SetRawData(w, h, std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(w) * h * 4));
   stbi_image_free(pixels);
   return true;

@@ -16,8 +16,9 @@ enum class TextureFormat { RGBA32, RGB24, Alpha8 };
 enum class FilterMode { Point, Bilinear };
 enum class TextureWrapMode { Repeat, Clamp };
 
-// An image on the GPU, with its pixels kept on the CPU side as RGBA bytes (row 0 at the bottom,
-// as GL has it) so headless code can read them. Loaded from PNG or JPEG files, decoded from bytes
+// An image on the GPU, with its pixels kept on the CPU side (row 0 at the bottom, as GL has it)
+// so headless code can read them: RGBA bytes, or for Alpha8 (white with a coverage, as text is)
+// one byte a pixel. Loaded from PNG or JPEG files, decoded from bytes
 // (downloaded icons), or filled in code; Apply() sends changed pixels to the GPU.
 class Texture2D : public Asset {
  public:
@@ -36,8 +37,10 @@ class Texture2D : public Asset {
   void SetPixel(int x, int y, Color color);
   // Row by row from the bottom; the count must be width x height.
   void SetPixels(const std::vector<Color>& colors);
-  const std::vector<uint8_t>& rawData() const { return rgba_; }
-  void SetRawData(int width, int height, std::vector<uint8_t> rgba);
+  int bytesPerPixel() const;
+  const std::vector<uint8_t>& rawData() const { return pixels_; }
+  // Ignored unless the count is width x height x bytesPerPixel().
+  void SetRawData(int width, int height, std::vector<uint8_t> pixels);
   void Resize(int width, int height);
   void Apply() { ++version_; }
 
@@ -58,7 +61,7 @@ class Texture2D : public Asset {
   int height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;
   bool mipmaps_ = true;
-  std::vector<uint8_t> rgba_;
+  std::vector<uint8_t> pixels_;
   unsigned version_ = 0;
   std::unique_ptr<GpuHandle> gpu_;
 };

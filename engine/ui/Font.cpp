@@ -127,22 +127,19 @@ const Font::SizedAtlas& Font::DrawableAtlasFor(int pixelSize) {
   }
   // As tall as the glyphs need: GL 3.3 and GLES 3.0 take any size.
   const int height = penY + rowHeight + kPadding;
-  std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasWidth) * height * 4, 0);
-  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+  std::vector<uint8_t> coverage(static_cast<size_t>(kAtlasWidth) * height, 0);
   const float fw = kAtlasWidth, fh = static_cast<float>(height);
   for (Placed& p : placed) {
     for (int row = 0; row < p.h; ++row) {
       int textureRow = height - 1 - (p.y + row);
-      for (int col = 0; col < p.w; ++col) {
-        rgba[(static_cast<size_t>(textureRow) * kAtlasWidth + p.x + col) * 4 + 3] =
-            p.coverage[row * p.w + col];
-      }
+      std::copy_n(&p.coverage[row * p.w], p.w,
+                  &coverage[static_cast<size_t>(textureRow) * kAtlasWidth + p.x]);
     }
     atlas.glyphs[p.character].uv = {p.x / fw, (height - p.y - p.h) / fh, p.w / fw, p.h / fh};
   }
   // Text is rasterised at the size it is drawn, so the atlas needs no smaller levels.
-  atlas.texture = std::make_shared<Texture2D>(kAtlasWidth, height, TextureFormat::RGBA32, false);
-  atlas.texture->SetRawData(kAtlasWidth, height, std::move(rgba));
+  atlas.texture = std::make_shared<Texture2D>(kAtlasWidth, height, TextureFormat::Alpha8, false);
+  atlas.texture->SetRawData(kAtlasWidth, height, std::move(coverage));
   atlas.texture->wrapMode = TextureWrapMode::Clamp;
   return atlas;
 }

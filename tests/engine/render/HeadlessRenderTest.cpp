@@ -175,6 +175,19 @@ TEST(TextureTest, MissingFileOrBadBytesLeaveNoTextureAndSayWhich) {
   EXPECT_EQ(texture.width(), 2);
 }
 
+// Text atlases keep one coverage byte a pixel and read back as white with that alpha.
+TEST(TextureTest, Alpha8KeepsOneByteAPixelAndReadsAsWhiteWithThatAlpha) {
+  Texture2D coverage(2, 1, TextureFormat::Alpha8, false);
+  EXPECT_EQ(coverage.rawData().size(), 2u);
+  coverage.SetRawData(2, 1, {0, 1, 2, 3, 4, 5, 6, 7});  // RGBA-sized: not this format, ignored
+  EXPECT_EQ(coverage.rawData().size(), 2u);
+  coverage.SetRawData(2, 1, {0, 51});
+  EXPECT_EQ(coverage.GetPixel(1, 0), Color(1, 1, 1, 0.2f));
+  coverage.SetPixel(0, 0, Color(0, 0, 0, 1));  // only the alpha is kept
+  EXPECT_EQ(coverage.GetPixel(0, 0), Color::white());
+  EXPECT_EQ(coverage.rawData()[0], 255);
+}
+
 TEST(MaterialTest, UnknownShaderIsLoggedAndFallsBackToDiffuse) {
   LogCapture log;
   Material material("Custom/Skid");
