@@ -40,6 +40,28 @@ unsigned gGenerations = 0;
 // The generation of the open GL context; GL names of any other one are dead and never deleted.
 unsigned gLiveGeneration = 0;
 
+// The next smaller mip level of RGBA pixels: each pixel the mean of the 2 x 2 it covers (an odd
+// last row or column is counted twice).
+std::vector<uint8_t> HalfSizeRgba(const std::vector<uint8_t>& pixels, int width, int height) {
+  const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+  std::vector<uint8_t> half(static_cast<size_t>(w) * h * 4);
+  auto at = [&](int x, int y, int channel) -> int {
+    x = std::min(x, width - 1);
+    y = std::min(y, height - 1);
+    return pixels[(static_cast<size_t>(y) * width + x) * 4 + channel];
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                        at(2 * x + 1, 2 * y + 1, c);
+        half[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return half;
+}
+
 // Which channel each of red, green, blue and alpha reads, on the bound 2D texture.
 void SetSwizzle(const GLint (&channels)[4]) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, channels[0]);
@@ -577,8 +599,19 @@ unsigned Renderer::TextureFor(Texture2D& texture) {
   const bool point = texture.filterMode == FilterMode::Point;
   GLint magnify = point ? GL_NEAREST : GL_LINEAR;
   GLint minify = magnify;
-  if (texture.mipmaps()) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+  if (texture.mipmaps() && texture.format() != TextureFormat::Alpha8 && pixels) {
+    // Made here rather than by glGenerateMipmap: a software driver renders those levels, and its
+    // idle scenes then keep the texture as a render target, so that every later draw sampling it
+    // waits for the whole frame to be rasterised.
+    std::vector<uint8_t> level = texture.rawData();
+    int width = texture.width(), height = texture.height();
+    for (int index = 1; width > 1 || height > 1; ++index) {
+      level = HalfSizeRgba(level, width, height);
+      width = std::max(width / 2, 1);
+      height = std::max(height / 2, 1);
+      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.data());
+    }
     minify = point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);

@@ -242,6 +242,34 @@ TEST_F(RenderSceneTest, ImageEffectTurnsTheFrameGrey) {
   EXPECT_NEAR(c.g, c.b, 0.02f);
 }
 
+// A fine black and white checker drawn far smaller than its texels samples its smaller levels:
+// an even grey, not the sparkle of single texels (nor the black of a texture missing levels).
+TEST_F(RenderSceneTest, MinifiedTextureSamplesItsMipLevels) {
+  auto checker = std::make_shared<Texture2D>(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x)
+      checker->SetPixel(x, y, (x + y) % 2 ? Color::white() : Color::black());
+  }
+  checker->Apply();
+  auto material = std::make_shared<Material>("Unlit");
+  material->mainTexture = checker;
+  GameObject* quad = world_.CreateObject("Quad");
+  const Vector3 centre{0, 0.5f, 0};
+  quad->transform().SetPosition(centre);
+  quad->transform().LookAt(centre + (centre - camera_->transform().position()));
+  quad->AddComponent<MeshFilter>()->mesh = Mesh::Quad({0.2f, 0.2f});  // about 11 px for 64 texels
+  quad->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+
+  const Image& image = DrawFrame();
+  const Pixel middle = Project(centre);
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      EXPECT_NEAR(Brightness(image.PixelAt(middle.x + dx, middle.y + dy)), 0.5f, 0.1f)
+          << dx << ", " << dy;
+    }
+  }
+}
+
 TEST_F(RenderSceneTest, ScreenshotWritesAPngOfTheFrame) {
   std::string path = ::testing::TempDir() + "render_test_shot.png";
   std::remove(path.c_str());
