@@ -11,7 +11,8 @@ namespace engine {
 enum class PrimitiveShape { None, Box, Quad };
 
 // Holds the mesh a MeshRenderer on the same object draws. Scene data can ask for a primitive
-// shape; code sets `mesh` directly.
+// shape, whose mesh every filter of that shape and size shares (so it is never changed in
+// place); code sets `mesh` directly.
 class MeshFilter : public Component {
   TAXI_COMPONENT(MeshFilter)
 

@@ -41,6 +41,23 @@ TEST(MeshTest, BoxFacesWindClockwiseSoRecalculatedNormalsPointOut) {
   EXPECT_EQ(box->triangleCount(), 12);
 }
 
+TEST(MeshFilterTest, PrimitivesOfOneShapeAndSizeShareTheirMesh) {
+  World world;
+  auto primitive = [&](PrimitiveShape shape, Vector3 size) {
+    auto* filter = world.CreateObject("Block")->AddComponent<MeshFilter>();
+    filter->primitive = shape;
+    filter->primitiveSize = size;
+    filter->Awake();
+    return filter->mesh;
+  };
+  const auto box = primitive(PrimitiveShape::Box, {2, 1, 3});
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->bounds().size(), Vector3(2, 1, 3));
+  EXPECT_EQ(primitive(PrimitiveShape::Box, {2, 1, 3}), box);
+  EXPECT_NE(primitive(PrimitiveShape::Box, {2, 1, 4}), box);
+  EXPECT_NE(primitive(PrimitiveShape::Quad, {2, 1, 3}), box);
+}
+
 TEST(CameraTest, MainIsTheLiveCameraTaggedMainCamera) {
   World world;
   GameObject* other = world.CreateObject("Mirror");
