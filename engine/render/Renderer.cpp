@@ -603,10 +603,10 @@ unsigned Renderer::TextureFor(Texture2D& texture) {
     // Made here rather than by glGenerateMipmap: a software driver renders those levels, and its
     // idle scenes then keep the texture as a render target, so that every later draw sampling it
     // waits for the whole frame to be rasterised.
-    std::vector<uint8_t> level = texture.rawData();
+    std::vector<uint8_t> level;
     int width = texture.width(), height = texture.height();
     for (int index = 1; width > 1 || height > 1; ++index) {
-      level = HalfSizeRgba(level, width, height);
+      level = HalfSizeRgba(index == 1 ? texture.rawData() : level, width, height);
       width = std::max(width / 2, 1);
       height = std::max(height / 2, 1);
       glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/PreferenceStore.h"
+#include "tests/e2e/GarageScript.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ TEST(GarageFlowTest, BoughtPaintAndTyreReachTheGameAndSurviveARestart) {
     store.SetInt("currentMoney", 20000);
     ASSERT_TRUE(store.Commit());
   }
-  std::ofstream(dir / "garage.txt") << "0.2 call \"UI Root\" Clicked_GetTextureOptions\n"
-                                       "0.6 call \"UI Root\" Clicked_Texture_1\n"
-                                       "0.7 click \"UI Root/Prompt_Buy/Buy\"\n"
-                                       "0.8 call \"UI Root\" Clicked_Texture_1\n"
-                                       "0.9 call \"UI Root\" Clicked_GetTyreOptions\n"
-                                       "1.3 call \"UI Root\" Clicked_Tyre_2\n"
-                                       "1.4 click \"UI Root/Prompt_Buy/Buy\"\n"
-                                       "1.5 call \"UI Root\" Clicked_Tyre_2\n"
-                                       "1.6 click \"UI Root/Background/Button_Exit\"\n";
+  std::ofstream(dir / "garage.txt") << kBuyPaintAndTyresScript;
   ASSERT_EQ(
       RunGame(common + "--scene Scene_Garage --frames 120 --script " +
               (dir / "garage.txt").string() + " --dump-state " + (dir / "game.json").string()),

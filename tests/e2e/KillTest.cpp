@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/services/PreferenceStore.h"
+#include "tests/e2e/GarageScript.h"
 #include "tests/game/state/KilledProgress.h"
 
 namespace {
@@ -73,15 +74,7 @@ class KillTest : public ::testing::TestWithParam<Start> {
     fs::create_directories(dir);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     // Buying paint and tyres in the garage, then driving off with them.
-    std::ofstream(dir / "garage.script") << "0.2 call \"UI Root\" Clicked_GetTextureOptions\n"
-                                            "0.6 call \"UI Root\" Clicked_Texture_1\n"
-                                            "0.7 click \"UI Root/Prompt_Buy/Buy\"\n"
-                                            "0.8 call \"UI Root\" Clicked_Texture_1\n"
-                                            "0.9 call \"UI Root\" Clicked_GetTyreOptions\n"
-                                            "1.3 call \"UI Root\" Clicked_Tyre_2\n"
-                                            "1.4 click \"UI Root/Prompt_Buy/Buy\"\n"
-                                            "1.5 call \"UI Root\" Clicked_Tyre_2\n"
-                                            "1.6 click \"UI Root/Background/Button_Exit\"\n";
+    std::ofstream(dir / "garage.script") << kBuyPaintAndTyresScript;
   }
   void TearDown() override { fs::remove_all(dir); }
 

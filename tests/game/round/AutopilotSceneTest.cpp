@@ -12,7 +12,15 @@
 namespace roundtest {
 namespace {
 
-class AutopilotSceneTest : public GameSceneFixture {};
+class AutopilotSceneTest : public GameSceneFixture {
+ protected:
+  // The city with the autopilot on, run until it has closed the first screens and wave 1 plays.
+  void StartFirstWave() {
+    LoadCity();
+    taxi::Autopilot::enabled = true;
+    RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
+  }
+};
 
 // A fresh start: the tutorial and the control options come up, the autopilot closes them,
 // serves wave 1 (one customer, 200 s), presses Next and serves wave 2 (seven, 500 s).
@@ -59,12 +67,10 @@ TEST_F(AutopilotSceneTest, FromAFreshStartWinsTheFirstTwoWavesWithinTheirRoundTi
 // The taxi rolls east at 8 m/s, 7 m from the end of the ground, across the city's last street
 // (which runs north-south): it stops short of the edge, turns onto the street and serves wave 1.
 TEST_F(AutopilotSceneTest, NeverRunsOffTheEndOfTheGround) {
-  LoadCity();
+  StartFirstWave();
   engine::GameObject* car = world.Find("Car");
   ASSERT_NE(car, nullptr);
   auto* body = car->GetComponent<engine::Rigidbody>();
-  taxi::Autopilot::enabled = true;
-  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
   ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
   car->transform().SetPositionAndRotation({493, 0.1f, 226}, engine::Quaternion::Euler(0, 90, 0));
   body->SetVelocity({8, 0, 0});
@@ -84,12 +90,10 @@ TEST_F(AutopilotSceneTest, NeverRunsOffTheEndOfTheGround) {
 // nose: pressing on gets it nowhere, so it backs off, plans again from where it stands and
 // goes round to serve wave 1.
 TEST_F(AutopilotSceneTest, BacksOffWhatBlocksItsLaneAndStillWins) {
-  LoadCity();
+  StartFirstWave();
   engine::GameObject* car = world.Find("Car");
   ASSERT_NE(car, nullptr);
   auto* body = car->GetComponent<engine::Rigidbody>();
-  taxi::Autopilot::enabled = true;
-  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
   ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
   const engine::Transform& taxi = car->transform();
   engine::GameObject* block = world.CreateObject("Block");
@@ -107,9 +111,7 @@ TEST_F(AutopilotSceneTest, BacksOffWhatBlocksItsLaneAndStillWins) {
 
 // Time runs out: a player presses Next on the time-up screen and plays the wave again.
 TEST_F(AutopilotSceneTest, AfterALostRoundPressesNextAndPlaysTheWaveAgain) {
-  LoadCity();
-  taxi::Autopilot::enabled = true;
-  RunUntil(10, [] { return SV::currentGameState == SV::GAME_PLAY && SV::currentWave == 1; });
+  StartFirstWave();
   ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
   RunUntil(1, [] { return false; });  // the wave has set its round time
   SV::currentRound_TimeLimit = 0.5f;
