@@ -74,6 +74,12 @@ def box(size, color, static=True, collider=True, center=None, trigger=False):
     return comps
 
 
+def quad(size, color):
+    """Components of a flat-shaded quad of `size` metres, seen from its object's back (-z)."""
+    return [{"type": "MeshFilter", "primitive": 2, "primitiveSize": list(size) + [0]},
+            {"type": "MeshRenderer", "color": list(color) + [1], "static": True}]
+
+
 def rounded(v):
     return [round(x, 3) for x in v]
 
@@ -153,8 +159,10 @@ class City:
     def ground(self):
         xs, zs = list(self.cols.values()), list(self.rows.values())
         size_x, size_z = max(xs) + min(xs), max(zs) + min(zs)
+        # Streets, sidewalks and verges cover the ground everywhere, so it is only felt, not
+        # drawn: a drawn ground would be rasterised under the whole view and never seen.
         return {"name": "Ground", "tag": "Terrain", "position": [size_x / 2, -0.5, size_z / 2],
-                "components": box([size_x, 1, size_z], self.palette["ground"])}
+                "components": [{"type": "BoxCollider", "size": [size_x, 1, size_z]}]}
 
     def streets_node(self):
         w, side = self.street["width"], self.street["sidewalk"]
@@ -241,15 +249,17 @@ class City:
         sx, sz, h = x1 - x0, z1 - z0, floors * floor_height
         windows = []
         # One lit band of windows per floor and face: cheap, and reads as windows from the road.
+        # A band is a one-sided quad facing out, so the bands on a building's far side are
+        # culled instead of rasterised behind its walls.
         for f in range(floors):
             y = (f + 0.55) * floor_height - h / 2
             for axis, sign in (("x", -1), ("x", 1), ("z", -1), ("z", 1)):
                 if axis == "x":
-                    pos, size = [sign * (sx / 2 + 0.05), y, 0], [0.12, 1.3, sz - 3]
+                    pos, length, yaw = [sign * (sx / 2 + 0.11), y, 0], sz - 3, -90 * sign
                 else:
-                    pos, size = [0, y, sign * (sz / 2 + 0.05)], [sx - 3, 1.3, 0.12]
-                windows.append({"name": "Windows", "position": rounded(pos),
-                                "components": box(size, self.palette["windows"], collider=False)})
+                    pos, length, yaw = [0, y, sign * (sz / 2 + 0.11)], sx - 3, 90 + 90 * sign
+                windows.append({"name": "Windows", "position": rounded(pos), "rotation": [0, yaw, 0],
+                                "components": quad([length, 1.3], self.palette["windows"])})
         windows.append({"name": "Roof", "position": [0, h / 2 + 0.2, 0],
                         "components": box([sx + 0.6, 0.4, sz + 0.6], self.palette["roofs"],
                                           collider=False)})
