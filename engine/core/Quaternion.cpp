@@ -47,13 +47,6 @@ Vector3 AnyPerpendicular(Vector3 v) {
 
 }  // namespace
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v + 2w(q x v) + 2q x (q x v), with q the vector part.
-  Vector3 q{x, y, z};
-  Vector3 t = 2.0f * Vector3::Cross(q, v);
-  return v + w * t + Vector3::Cross(q, t);
-}
-
 Quaternion Quaternion::Euler(float x, float y, float z) {
   return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) *
          AngleAxis(z, Vector3::forward());

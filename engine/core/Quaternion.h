@@ -20,7 +20,12 @@ struct Quaternion {
             w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z};
   }
   Quaternion& operator*=(Quaternion b) { return *this = *this * b; }
-  Vector3 operator*(Vector3 v) const;
+  constexpr Vector3 operator*(Vector3 v) const {
+    // v + 2w(q x v) + 2q x (q x v), with q the vector part.
+    const Vector3 q{x, y, z};
+    const Vector3 t = 2.0f * Vector3::Cross(q, v);
+    return v + w * t + Vector3::Cross(q, t);
+  }
   // True when both describe nearly the same rotation (dot above 1 - 1e-6). A quaternion and its
   // negation compare unequal, although they rotate alike.
   bool operator==(const Quaternion& o) const { return Dot(*this, o) > 1.0f - 1e-6f; }

@@ -8,20 +8,9 @@
 namespace engine {
 
 namespace {
-// Below this length a vector has no usable direction.
-constexpr float kNormalizeEpsilon = 1e-5f;
 // Below this product of squared lengths the angle between two vectors is undefined.
 constexpr float kAngleEpsilonSqr = 1e-15f;
 }  // namespace
-
-float Vector3::magnitude() const {
-  return std::sqrt(sqrMagnitude());
-}
-
-Vector3 Vector3::normalized() const {
-  float length = magnitude();
-  return length > kNormalizeEpsilon ? *this / length : zero();
-}
 
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
   return LerpUnclamped(a, b, Mathf::Clamp01(t));
@@ -57,14 +46,6 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
   return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
-}
-
-Vector3 Vector3::Min(Vector3 a, Vector3 b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-}
-
-Vector3 Vector3::Max(Vector3 a, Vector3 b) {
-  return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {

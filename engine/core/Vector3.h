@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Vector2.h"
 
 namespace engine {
@@ -7,6 +10,8 @@ namespace engine {
 // A point or direction in the game world: x right, y up, z forward (left-handed), metres.
 struct Vector3 {
   float x = 0, y = 0, z = 0;
+  // Below this length a vector has no usable direction.
+  static constexpr float kNormalizeEpsilon = 1e-5f;
 
   constexpr Vector3() = default;
   constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
@@ -30,10 +35,14 @@ struct Vector3 {
   // Exact comparison; use Distance or sqrMagnitude for tolerances.
   constexpr bool operator==(const Vector3&) const = default;
 
-  float magnitude() const;
+  // Small and called everywhere every frame, so defined here to be inlined.
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
   constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
-  // Unit vector in the same direction; the zero vector when too short to have one (< 1e-5).
-  Vector3 normalized() const;
+  // Unit vector in the same direction; the zero vector when too short to have one.
+  Vector3 normalized() const {
+    const float length = magnitude();
+    return length > kNormalizeEpsilon ? *this / length : zero();
+  }
   void Normalize() { *this = normalized(); }
 
   static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -55,8 +64,12 @@ struct Vector3 {
   // forward to right about up is +90.
   static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
   static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-  static Vector3 Min(Vector3 a, Vector3 b);
-  static Vector3 Max(Vector3 a, Vector3 b);
+  static constexpr Vector3 Min(Vector3 a, Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+  }
+  static constexpr Vector3 Max(Vector3 a, Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+  }
   static Vector3 ClampMagnitude(Vector3 v, float maxLength);
   // Turns direction and blends length, so the result sweeps an arc rather than a chord.
   static Vector3 Slerp(Vector3 a, Vector3 b, float t);

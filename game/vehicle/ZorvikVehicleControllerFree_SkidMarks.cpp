@@ -160,8 +160,7 @@ bool ZorvikVehicleControllerFree::GenerateSkidMarks(int k, WheelClassFree& wheel
   mesh->SetNormals(workNormals_);
   mesh->SetTriangles(workTriangles_);
   mesh->SetColors(workColors_);
-  mesh->SetUVs(workUVs_);
-  mesh->RecalculateBounds();
+  mesh->SetUVs(workUVs_);  // the bounds came with the triangles
   return true;
 }
 
