@@ -149,8 +149,10 @@ void CarAI::Sensors() {
   flag = 0;
 
   // Ray 1, straight ahead: brakes for an obstacle, releases the brake on a clear road.
-  if (Cast(centre, forward, hit, sensorLength)) {
-    if (IsObstacle(true, hit)) {
+  engine::RaycastHit ahead;
+  const bool sawAhead = Cast(centre, forward, ahead, sensorLength);
+  if (sawAhead) {
+    if (IsObstacle(true, ahead)) {
       ++flag;
       SetBrake(decellarationSpeed);
     }
@@ -186,9 +188,10 @@ void CarAI::Sensors() {
     ++flag;
     sensitivity += 0.5f;
   }
-  // Ray 8: a head-on obstacle that the side rays cannot place is passed by its surface.
-  if (sensitivity == 0 && IsObstacle(Cast(centre, forward, hit, sensorLength), hit)) {
-    sensitivity = hit.normal.x < 0 ? -1.0f : 1.0f;
+  // Ray 8: a head-on obstacle that the side rays cannot place is passed by its surface. It
+  // looks where ray 1 did, in the same instant, so ray 1's answer is its answer.
+  if (sensitivity == 0 && IsObstacle(sawAhead, ahead)) {
+    sensitivity = ahead.normal.x < 0 ? -1.0f : 1.0f;
   }
 
   Reverse(sensitivity);
