@@ -85,11 +85,18 @@ float ShapeVolume(const btCollisionShape& shape) {
   return true;
 }();
 
+btDefaultCollisionConstructionInfo PoolSizes(const PhysicsSettings& settings) {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = settings.contactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = settings.contactPoolSize;
+  return info;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     : settings_(settings),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes(settings))),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
