@@ -46,10 +46,7 @@ uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
 out vec3 v_WorldPos;
 out vec2 v_Uv;
-out vec4 v_Color;
-#ifdef TAXI_MESH_NORMALS
-out vec3 v_Light;
-#endif
+out vec4 v_Color;  // with normals, already lit: one value less to carry to every pixel
 void main() {
   vec4 world = u_Model * vec4(a_Position, 1.0);
   v_WorldPos = world.xyz;
@@ -58,7 +55,7 @@ void main() {
 #ifdef TAXI_MESH_NORMALS
   vec3 n = normalize(u_NormalMatrix * a_Normal);
   if (dot(n, u_CameraPos - world.xyz) < 0.0) n = -n;
-  v_Light = u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
+  v_Color.rgb *= u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
 #endif
   gl_Position = u_ViewProj * world;
 }
@@ -72,9 +69,6 @@ constexpr const char* kDiffuseFragment = R"(
 in vec3 v_WorldPos;
 in vec2 v_Uv;
 in vec4 v_Color;
-#ifdef TAXI_MESH_NORMALS
-in vec3 v_Light;
-#endif
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec3 u_CameraPos;
@@ -83,19 +77,19 @@ uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
 out vec4 fragColor;
 void main() {
-#ifdef TAXI_MESH_NORMALS
-  vec3 light = v_Light;
-#else
-  vec3 n = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
-  if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
-  vec3 light = u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
-#endif
 #ifdef TAXI_MAIN_TEXTURE
   vec4 albedo = texture(_MainTex, v_Uv) * _Color * v_Color;
 #else
   vec4 albedo = _Color * v_Color;
 #endif
+#ifdef TAXI_MESH_NORMALS
+  fragColor = albedo;
+#else
+  vec3 n = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
+  if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
+  vec3 light = u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0);
   fragColor = vec4(albedo.rgb * light, albedo.a);
+#endif
 }
 )";
 
