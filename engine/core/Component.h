@@ -58,8 +58,9 @@ class Component {
   friend class World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
-  // Places in the world's component and behaviour lists, so that forgetting one is not a search.
-  std::size_t componentSlot_ = 0, behaviourSlot_ = 0;
+  // Places in the world's component, behaviour and waiting-to-start lists, so that forgetting
+  // one is not a search.
+  std::size_t componentSlot_ = 0, behaviourSlot_ = 0, startSlot_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

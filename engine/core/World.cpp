@@ -292,7 +292,10 @@ void World::RefreshLiveState(GameObject& object) {
       c->live_ = true;
       SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
       if (!c->started_) {
-        pendingStart_.push_back(c);
+        if (!WaitsToStart(*c)) {
+          c->startSlot_ = pendingStart_.size();
+          pendingStart_.push_back(c);
+        }
         startsDue_ = true;
       }
     } else if (!shouldBeLive && c->live_) {
@@ -308,6 +311,12 @@ void World::RefreshLiveState(GameObject& object) {
   for (Transform* child : std::vector<Transform*>(object.transform().children())) {
     RefreshLiveState(child->gameObject());
   }
+}
+
+bool World::WaitsToStart(const Component& component) const {
+  // A slot left from a list that has since been compacted holds another component or none.
+  return component.startSlot_ < pendingStart_.size() &&
+         pendingStart_[component.startSlot_] == &component;
 }
 
 void World::RunPendingStarts() {
@@ -326,6 +335,7 @@ void World::RunPendingStarts() {
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return !c || c->started_; }),
                       pendingStart_.end());
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startSlot_ = i;
   runningStarts_ = false;
 }
 
@@ -422,9 +432,8 @@ void World::Forget(Component& component) {
     listsHaveNulls_ = true;
   }
   // A started component left the list at the end of the pass that started it.
-  if (!component.started_ || runningStarts_) {
-    std::replace(pendingStart_.begin(), pendingStart_.end(), &component,
-                 static_cast<Component*>(nullptr));
+  if (WaitsToStart(component)) {
+    pendingStart_[component.startSlot_] = nullptr;
     listsHaveNulls_ = true;
   }
   for (auto& e : routines_) {
@@ -508,7 +517,7 @@ void World::ProcessDestroys() {
 void World::CompactLists() {
   if (!listsHaveNulls_) return;
   listsHaveNulls_ = false;
-  EraseNulls(pendingStart_);
+  EraseNulls(pendingStart_, &Component::startSlot_);
   EraseNulls(components_, &Component::componentSlot_);
   EraseNulls(behaviours_, &Component::behaviourSlot_);
 }

@@ -122,6 +122,8 @@ class World {
 
   void RefreshLiveState(GameObject& object);
   void RunPendingStarts();
+  // In pendingStart_, by its slot.
+  bool WaitsToStart(const Component& component) const;
   void ForEachLiveBehaviour(std::string_view callback, void (Behaviour::*method)());
   void StepRoutines();
   void FireInvokes();

@@ -112,6 +112,24 @@ TEST_F(LifecycleTest, SwitchedOffBeforeStartStartsOnceWhenSwitchedOnAgain) {
       << "started in the first frame";
 }
 
+TEST_F(LifecycleTest, AWaitingComponentDestroyedNeverStartsAndTheOthersStillDo) {
+  GameObject* parent = world.CreateObject("parent");
+  for (const char* name : {"a", "b", "c"}) {
+    world.CreateObject(name, &parent->transform())->AddComponent<Recorder>()->label = name;
+  }
+  parent->SetActive(false);  // before their first frame: all three wait to start
+  world.Frame(0.01f);
+  Destroy(world.Find("b"));
+  enginetest::StepFrames(world, 2, 0.01f);
+  parent->SetActive(true);
+  Recorder::events.clear();
+  world.Frame(0.01f);
+  for (const char* start : {"a:Start", "c:Start"}) {
+    EXPECT_EQ(std::count(Recorder::events.begin(), Recorder::events.end(), start), 1) << start;
+  }
+  EXPECT_EQ(std::count(Recorder::events.begin(), Recorder::events.end(), "b:Start"), 0);
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourIsAwokenButNotEnabled) {
   GameObject* object = world.CreateObject("a");
   world.BeginBatch();
