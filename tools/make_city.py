@@ -74,12 +74,6 @@ def box(size, color, static=True, collider=True, center=None, trigger=False):
     return comps
 
 
-def quad(size, color):
-    """Components of a flat-shaded quad of `size` metres, seen from its object's back (-z)."""
-    return [{"type": "MeshFilter", "primitive": 2, "primitiveSize": list(size) + [0]},
-            {"type": "MeshRenderer", "color": list(color) + [1], "static": True}]
-
-
 def rounded(v):
     return [round(x, 3) for x in v]
 
@@ -247,27 +241,18 @@ class City:
     def building(self, name, rect, floors, floor_height, color):
         x0, z0, x1, z1 = rect
         sx, sz, h = x1 - x0, z1 - z0, floors * floor_height
-        windows = []
-        # One lit band of windows per floor and face: cheap, and reads as windows from the road.
-        # A band is a one-sided quad facing out, so the bands on a building's far side are
-        # culled instead of rasterised behind its walls.
-        for f in range(floors):
-            y = (f + 0.55) * floor_height - h / 2
-            for axis, sign in (("x", -1), ("x", 1), ("z", -1), ("z", 1)):
-                if axis == "x":
-                    pos, length, yaw = [sign * (sx / 2 + 0.11), y, 0], sz - 3, -90 * sign
-                else:
-                    pos, length, yaw = [0, y, sign * (sz / 2 + 0.11)], sx - 3, 90 + 90 * sign
-                windows.append({"name": "Windows", "position": rounded(pos), "rotation": [0, yaw, 0],
-                                "components": quad([length, 1.3], self.palette["windows"])})
-        windows.append({"name": "Roof", "position": [0, h / 2 + 0.2, 0],
-                        "components": box([sx + 0.6, 0.4, sz + 0.6], self.palette["roofs"],
-                                          collider=False)})
+        roof = {"name": "Roof", "position": [0, h / 2 + 0.2, 0],
+                "components": box([sx + 0.6, 0.4, sz + 0.6], self.palette["roofs"],
+                                  collider=False)}
+        # One lit band of windows per floor and face, made when the building wakes: a scene
+        # object for each of the city's thousands of bands made the scene slow to read.
+        windows = {"type": "WindowBands", "floors": floors, "floorHeight": floor_height,
+                   "size": rounded([sx, h, sz]), "color": list(self.palette["windows"]) + [1]}
         # Tagged as the ground is: traffic cars keep to their paths and leave the buildings
         # to them, while their sensor rays still see cars, the taxi and street props.
         return {"name": name, "tag": "Terrain",
                 "position": rounded([(x0 + x1) / 2, h / 2, (z0 + z1) / 2]),
-                "components": box(rounded([sx, h, sz]), color), "children": windows}
+                "components": box(rounded([sx, h, sz]), color) + [windows], "children": [roof]}
 
     def ramps(self):
         children = []

@@ -47,6 +47,11 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   if (isStatic) ++StaticVersion();
 }
 
+void MeshRenderer::SetColor(Color color) {
+  color_ = color;
+  SetSharedMaterial(SharedSceneMaterial(shaderName_, color_, mainTexture_));
+}
+
 Material& MeshRenderer::material() {
   if (!ownsMaterial_) {
     material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();

@@ -26,6 +26,8 @@ class MeshRenderer : public Component {
   // The material shared with other renderers; changing it changes them all.
   const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
   void SetSharedMaterial(std::shared_ptr<Material> material);
+  // The scene material of this colour, shared by every renderer that scene data gives it.
+  void SetColor(Color color);
   // This renderer's own copy, made from the shared material on the first call.
   Material& material();
 

@@ -19,6 +19,7 @@
 #include "game/traffic/EffectController.h"
 #include "game/traffic/QualityLevel.h"
 #include "game/traffic/Rotate.h"
+#include "game/traffic/WindowBands.h"
 
 namespace {
 
@@ -159,6 +160,51 @@ TEST_F(CombineChildrenTest, OneMaterialRendersOnTheObjectItself) {
   EXPECT_EQ(mesh.triangleCount(), 2 * engine::Mesh::Box({1, 1, 1})->triangleCount());
   EXPECT_NEAR(mesh.bounds().center.x, 0, 1e-4f);  // in the city's own space
   EXPECT_NEAR(mesh.bounds().extents.x, 5.5f, 1e-4f);
+}
+
+TEST_F(SceneryTest, WindowBandsFaceOutOfTheirBuildingOnEveryFloor) {
+  auto* building = world.CreateObject("Building");
+  auto* bands = building->AddComponent<taxi::WindowBands>();
+  bands->floors = 2;
+  bands->size = {20, 7, 10};
+  const auto mesh = bands->BuildMesh();
+  ASSERT_EQ(mesh->vertexCount(), 2 * 4 * 4);  // floors x faces x corners
+  const auto& v = mesh->vertices();
+  const auto& t = mesh->triangles();
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    const engine::Vector3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+    // Clockwise front faces: (b - a) x (c - a) points the way the face is seen from.
+    const engine::Vector3 front = engine::Vector3::Cross(b - a, c - a);
+    EXPECT_GT(engine::Vector3::Dot(front, a + b + c), 0) << "triangle " << i / 3 << " faces in";
+    EXPECT_GT(engine::Vector3::Dot(front, mesh->normals()[t[i]]), 0);
+  }
+  for (const engine::Vector3& corner : v) {
+    const bool onX = std::abs(std::abs(corner.x) - (10 + bands->standOff)) < 1e-4f;
+    const bool onZ = std::abs(std::abs(corner.z) - (5 + bands->standOff)) < 1e-4f;
+    EXPECT_TRUE(onX != onZ) << "each corner stands off exactly one wall";
+  }
+}
+
+TEST_F(SceneryTest, WindowBandsShareTheSceneMaterialOfTheirColour) {
+  const engine::Color glow(1, 0.88f, 0.5f, 1);
+  std::vector<engine::GameObject*> buildings;
+  world.BeginBatch();  // as a scene is built: the fields are set before the buildings wake
+  for (const char* name : {"A", "B"}) {
+    auto* building = world.CreateObject(name);
+    building->AddComponent<taxi::WindowBands>()->color = glow;
+    buildings.push_back(building);
+  }
+  world.EndBatch(buildings);
+  auto* sign = world.CreateObject("Sign")->AddComponent<engine::MeshRenderer>();
+  sign->SetColor(glow);
+  for (engine::GameObject* building : buildings) {
+    engine::Transform* windows = building->transform().Find(taxi::WindowBands::kChildName);
+    ASSERT_NE(windows, nullptr);
+    EXPECT_EQ(windows->gameObject().GetComponent<engine::MeshRenderer>()->sharedMaterial(),
+              sign->sharedMaterial())
+        << "one material for every band, so the city merges them into one mesh";
+    EXPECT_EQ(windows->gameObject().GetComponent<engine::MeshFilter>()->mesh->vertexCount(), 16);
+  }
 }
 
 }  // namespace
