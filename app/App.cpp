@@ -312,7 +312,8 @@ int RunApp(int argc, char** argv) {
         if (timeLimited) return played < o.seconds;
         return frameLimit < 0 || frame < frameLimit;
       };
-      for (int frame = 0; more(frame) && !world.quitRequested(); ++frame) {
+      bool screenshotWaits = false;  // the last frame loaded a scene and was not drawn
+      for (int frame = 0; (more(frame) || screenshotWaits) && !world.quitRequested(); ++frame) {
         float frameTime = dt;
         if (!fixedStep) {
           // At most 60 frames a second, also in a window whose driver does not wait for vsync:
@@ -324,10 +325,10 @@ int RunApp(int argc, char** argv) {
         }
         const bool lastFrame =
             timeLimited ? played + frameTime >= o.seconds : frame == frameLimit - 1;
-        if (renderer && !o.screenshot.empty() && lastFrame) {
-          renderer->RequestScreenshot(o.screenshot);
-        }
+        const bool screenshotAsked = renderer && !o.screenshot.empty() && lastFrame;
+        if (screenshotAsked) renderer->RequestScreenshot(o.screenshot);
         world.Frame(frameTime);
+        if (screenshotAsked || screenshotWaits) screenshotWaits = !world.presentedFrame();
         played += frameTime;
         if (frame == 0) {
           firstFrameMs = std::chrono::duration<double, std::milli>(

@@ -559,11 +559,13 @@ void World::Frame(float frameSeconds) {
   mark(FramePhase::LateUpdate);
 
   ProcessDestroys();
+  bool sceneChanged = false;
   if (pendingScene_ && Time::unscaledTime >= pendingScene_->time) {
     std::string name = pendingScene_->name;
     pendingScene_.reset();
     try {
       LoadSceneNow(name);
+      sceneChanged = true;
     } catch (const SceneLoadError& e) {
       Log::Error(std::string("scene not loaded: ") + e.what());
     }
@@ -576,13 +578,21 @@ void World::Frame(float frameSeconds) {
   if (framesUntilMemoryReturn_ > 0 && --framesUntilMemoryReturn_ == 0) ReturnFreedMemory();
   mark(FramePhase::EndOfFrame);
 
-  for (Subsystem* s : subsystems_) s->Render();
+  // The frame that changed scenes leaves the last picture on screen: the new objects have not
+  // started (a building's pieces are not merged yet, texts are unset), and drawing them would
+  // upload the whole scene once for one wrong frame, then again merged.
+  if (!sceneChanged) {
+    for (Subsystem* s : subsystems_) s->Render();
+  }
   mark(FramePhase::Render);
   for (Subsystem* s : subsystems_) s->BeginGUI();
   ForEachLiveBehaviour("OnGUI", &Behaviour::OnGUI);
   for (Subsystem* s : subsystems_) s->EndGUI();
   mark(FramePhase::GUI);
-  for (Subsystem* s : subsystems_) s->PresentFrame();
+  if (!sceneChanged) {
+    for (Subsystem* s : subsystems_) s->PresentFrame();
+  }
+  presentedFrame_ = !sceneChanged;
   mark(FramePhase::Render);
   for (Subsystem* s : subsystems_) s->UpdateAudio();
   mark(FramePhase::Audio);

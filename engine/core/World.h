@@ -62,8 +62,10 @@ class World {
   void CancelSceneLoad() { pendingScene_.reset(); }
 
   // One frame of `frameSeconds` of real time. A requested scene that cannot be loaded is
-  // logged and the current scene plays on.
+  // logged and the current scene plays on. The frame that loads a scene is not drawn.
   void Frame(float frameSeconds);
+  // False after a frame that was not drawn, so a screenshot asked of it waits for the next one.
+  bool presentedFrame() const { return presentedFrame_; }
   void AddSubsystem(Subsystem& subsystem);
   void RemoveSubsystem(Subsystem& subsystem);
   void RequestQuit() { quitRequested_ = true; }
@@ -156,6 +158,7 @@ class World {
   std::string sceneName_;
   int batchDepth_ = 0;
   static constexpr int kFramesForSceneToSettle = 60;
+  bool presentedFrame_ = true;
   int framesUntilMemoryReturn_ = 0;  // counts down after a scene load; 0: nothing due
   bool quitRequested_ = false;
   FrameProfile* profile_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/SceneLoadError.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 
@@ -101,6 +102,36 @@ TEST_F(SceneLoadTest, SceneLoadsAtEndOfFrameKeepingPersistentObjects) {
   EXPECT_NE(world.Find("Holder"), nullptr);
   EXPECT_NE(std::find(Recorder::events.begin(), Recorder::events.end(), "old:OnDestroy"),
             Recorder::events.end());
+}
+
+// Counts the drawing hooks of the frames it sees.
+struct DrawCounter : Subsystem {
+  int renders = 0, presents = 0;
+  void Render() override { ++renders; }
+  void PresentFrame() override { ++presents; }
+};
+
+TEST_F(SceneLoadTest, TheFrameThatChangesScenesIsNotDrawnButAFailedChangeIs) {
+  // The new scene's objects have not started in that frame: the old picture stays up.
+  assets.Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
+  DrawCounter counter;
+  world.AddSubsystem(counter);
+  world.LoadScene("B");
+  world.Frame(0.02f);
+  EXPECT_NE(world.Find("New"), nullptr);
+  EXPECT_EQ(counter.renders, 0);
+  EXPECT_EQ(counter.presents, 0);
+  EXPECT_FALSE(world.presentedFrame());
+  world.Frame(0.02f);
+  EXPECT_EQ(counter.renders, 1);
+  EXPECT_EQ(counter.presents, 1);
+  EXPECT_TRUE(world.presentedFrame());
+
+  LogCapture log;
+  world.LoadScene("Missing");
+  world.Frame(0.02f);
+  EXPECT_EQ(counter.presents, 2) << "the scene that stays is drawn as usual";
+  world.RemoveSubsystem(counter);
 }
 
 TEST_F(SceneLoadTest, RequestedSceneThatFailsIsLoggedAndTheSceneGoesOn) {
