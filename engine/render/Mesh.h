@@ -36,6 +36,23 @@ class Mesh : public Asset {
   void SetTriangles(const std::vector<uint32_t>& triangles);
   void Clear();
 
+  // The arrays, for a change in place that keeps their sizes: a mesh that changes a few entries
+  // often (a skid mark) would otherwise copy every array out and back in. The bounds are taken
+  // again afterwards and the renderer uploads the mesh once more.
+  struct Arrays {
+    std::vector<Vector3>& vertices;
+    std::vector<Vector3>& normals;
+    std::vector<Vector2>& uv;
+    std::vector<Color>& colors;
+    std::vector<uint32_t>& triangles;
+  };
+  template <class Change>
+  void Edit(Change&& change) {
+    change(Arrays{vertices_, normals_, uv_, colors_, triangles_});
+    RecalculateBounds();
+    Touch();
+  }
+
   // One normal per vertex, averaged over the triangles that use it.
   void RecalculateNormals();
   void RecalculateBounds();

@@ -82,11 +82,6 @@ void ZorvikVehicleControllerFree::SetValues() {
   engineBrakeTorque_ = mass() * 0.75f;
   vehicleScale_ = transform().lossyScale().y;
 
-  workVertices_.reserve(kSkidMeshVertices);
-  workNormals_.reserve(kSkidMeshVertices);
-  workColors_.reserve(kSkidMeshVertices);
-  workUVs_.reserve(kSkidMeshVertices);
-  workTriangles_.reserve(kSkidMeshIndices);
   lastMarkPoints_.fill(Vector3::zero());
 
   if (doorPosition.empty()) doorPosition.push_back(nullptr);

@@ -367,11 +367,6 @@ class ZorvikVehicleControllerFree : public engine::Behaviour {
   std::shared_ptr<engine::Material> skidMaterial_;
   std::array<int, 4> skidRingPositions_{};
   std::array<engine::Vector3, 4> lastMarkPoints_{};
-  std::vector<engine::Vector3> workVertices_;
-  std::vector<engine::Vector3> workNormals_;
-  std::vector<engine::Color> workColors_;
-  std::vector<engine::Vector2> workUVs_;
-  std::vector<uint32_t> workTriangles_;
   // Cameras
   std::vector<engine::Transform*> stopAnchors_;
   std::vector<engine::Quaternion> startRotations_;

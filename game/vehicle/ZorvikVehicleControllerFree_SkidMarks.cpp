@@ -117,50 +117,41 @@ bool ZorvikVehicleControllerFree::GenerateSkidMarks(int k, WheelClassFree& wheel
   const float opacity = Mathf::Clamp(strength, 0.0f, 1.0f);
   if (g < 0.1f && previous) return true;
 
-  workVertices_ = mesh->vertices();
-  workNormals_ = mesh->normals();
-  workTriangles_ = mesh->triangles();
-  workColors_ = mesh->colors();
-  workUVs_ = mesh->uv();
-
   const int vertexCount = mesh->vertexCount();
   const int n = GetCurrentVerticeIndexForMesh(k, vertexCount);
-  auto V = [&](int i) { return GetRepeatedArrayIndex(workVertices_, i); };
-  auto T = [&](int i) { return GetRepeatedArrayIndex(workTriangles_, i); };
+  mesh->Edit([&](engine::Mesh::Arrays a) {
+    auto V = [&](int i) { return GetRepeatedArrayIndex(a.vertices, i); };
+    auto T = [&](int i) { return GetRepeatedArrayIndex(a.triangles, i); };
 
-  const Vector3 lift = hit.normal * 0.02f;
-  const Vector3 shift = hit.sidewaysDir * wheel.skidMarkShift;
-  workVertices_[V(n - 1)] = contact + lift - half + shift;
-  workVertices_[V(n - 2)] = contact + lift + half + shift;
-  workNormals_[GetRepeatedArrayIndex(workNormals_, n - 1)] = hit.normal;
-  workNormals_[GetRepeatedArrayIndex(workNormals_, n - 2)] = hit.normal;
-  const Color& c = _skidMarks.standardColor;
-  const Color markColor(c.r, c.g, c.b, Mathf::Clamp(opacity * 0.9f, 0.01f, 1.0f));
-  workColors_[GetRepeatedArrayIndex(workColors_, n - 1)] = markColor;
-  workColors_[GetRepeatedArrayIndex(workColors_, n - 2)] = markColor;
+    const Vector3 lift = hit.normal * 0.02f;
+    const Vector3 shift = hit.sidewaysDir * wheel.skidMarkShift;
+    a.vertices[V(n - 1)] = contact + lift - half + shift;
+    a.vertices[V(n - 2)] = contact + lift + half + shift;
+    a.normals[GetRepeatedArrayIndex(a.normals, n - 1)] = hit.normal;
+    a.normals[GetRepeatedArrayIndex(a.normals, n - 2)] = hit.normal;
+    const Color& c = _skidMarks.standardColor;
+    const Color markColor(c.r, c.g, c.b, Mathf::Clamp(opacity * 0.9f, 0.01f, 1.0f));
+    a.colors[GetRepeatedArrayIndex(a.colors, n - 1)] = markColor;
+    a.colors[GetRepeatedArrayIndex(a.colors, n - 2)] = markColor;
 
-  // Keep the triangles just ahead of the newest pair degenerate so old and new strips never join.
-  const int q = 3 * n;
-  const uint32_t collapsed = workTriangles_[T(q + 11)];
-  for (int i = q; i <= q + 10; ++i) workTriangles_[T(i)] = collapsed;
+    // Keep the triangles just ahead of the newest pair degenerate so old and new strips never
+    // join.
+    const int q = 3 * n;
+    const uint32_t collapsed = a.triangles[T(q + 11)];
+    for (int i = q; i <= q + 10; ++i) a.triangles[T(i)] = collapsed;
 
-  auto UV = [&](int i) -> Vector2& { return GetRepeatedArrayValue(workUVs_, i); };
-  if (previous) {
-    const int corners[6] = {n - 2, n - 4, n - 3, n - 3, n - 1, n - 2};
-    for (int j = 0; j < 6; ++j) workTriangles_[T(q - 6 + j)] = static_cast<uint32_t>(V(corners[j]));
-    UV(n - 1) = UV(n - 3) + Vector2(g * 0.01f, 0);
-    UV(n - 2) = UV(n - 4) + Vector2(g * 0.01f, 0);
-  } else {
-    UV(n - 1) = Vector2(0, 0);
-    UV(n - 2) = Vector2(0, 1);
-  }
-  lastMarkPoints_[k] = workVertices_[V(n - 1)];
-
-  mesh->SetVertices(workVertices_);
-  mesh->SetNormals(workNormals_);
-  mesh->SetTriangles(workTriangles_);
-  mesh->SetColors(workColors_);
-  mesh->SetUVs(workUVs_);  // the bounds came with the triangles
+    auto UV = [&](int i) -> Vector2& { return GetRepeatedArrayValue(a.uv, i); };
+    if (previous) {
+      const int corners[6] = {n - 2, n - 4, n - 3, n - 3, n - 1, n - 2};
+      for (int j = 0; j < 6; ++j) a.triangles[T(q - 6 + j)] = static_cast<uint32_t>(V(corners[j]));
+      UV(n - 1) = UV(n - 3) + Vector2(g * 0.01f, 0);
+      UV(n - 2) = UV(n - 4) + Vector2(g * 0.01f, 0);
+    } else {
+      UV(n - 1) = Vector2(0, 0);
+      UV(n - 2) = Vector2(0, 1);
+    }
+    lastMarkPoints_[k] = a.vertices[V(n - 1)];
+  });
   return true;
 }
 

@@ -29,6 +29,15 @@ TEST(MeshTest, SameSizeUpdatesReuseTheStorage) {
   EXPECT_EQ(mesh->bounds().size(), Vector3(2, 2, 0));
 }
 
+TEST(MeshTest, AnEditInPlaceCountsAsAChangeAndTakesTheBoundsAgain) {
+  auto mesh = Mesh::Quad({1, 1});
+  unsigned version = mesh->version();
+  mesh->Edit([](Mesh::Arrays a) { a.vertices[2] = {3, 4, 0}; });
+  EXPECT_EQ(mesh->vertices()[2], Vector3(3, 4, 0));
+  EXPECT_GT(mesh->version(), version) << "the renderer uploads it again";
+  EXPECT_EQ(mesh->bounds().max(), Vector3(3, 4, 0));
+}
+
 TEST(MeshTest, BoxFacesWindClockwiseSoRecalculatedNormalsPointOut) {
   auto box = Mesh::Box({2, 2, 2});
   std::vector<Vector3> faceNormals = box->normals();
