@@ -7,6 +7,9 @@
 namespace engine {
 namespace {
 
+// Every vertex stage applies the material's colour (_Color) per corner, not per pixel: Mesa's
+// software rasteriser keeps a copy of the fragment stage's constants, up to 64 KB, for each draw
+// that changes them, and the colour is what changes from one draw to the next.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
@@ -15,16 +18,17 @@ layout(location = 3) in vec4 a_Color;
 uniform mat4 u_Model;
 uniform mat4 u_ViewProj;
 uniform mat3 u_NormalMatrix;
+uniform vec4 _Color;
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_Uv;
-out vec4 v_Color;
+out vec4 v_Color;  // the material's colour already applied
 void main() {
   vec4 world = u_Model * vec4(a_Position, 1.0);
   v_WorldPos = world.xyz;
   v_Normal = u_NormalMatrix * a_Normal;
   v_Uv = a_Uv;
-  v_Color = a_Color;
+  v_Color = a_Color * _Color;
   gl_Position = u_ViewProj * world;
 }
 )";
@@ -44,14 +48,17 @@ uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
+uniform vec4 _Color;
 out vec3 v_WorldPos;
 out vec2 v_Uv;
-out vec4 v_Color;  // with normals, already lit: one value less to carry to every pixel
+// The material's colour already applied and, with normals, already lit: one value less to carry
+// to every pixel.
+out vec4 v_Color;
 void main() {
   vec4 world = u_Model * vec4(a_Position, 1.0);
   v_WorldPos = world.xyz;
   v_Uv = a_Uv;
-  v_Color = a_Color;
+  v_Color = a_Color * _Color;
 #ifdef TAXI_MESH_NORMALS
   vec3 n = normalize(u_NormalMatrix * a_Normal);
   if (dot(n, u_CameraPos - world.xyz) < 0.0) n = -n;
@@ -70,7 +77,6 @@ in vec3 v_WorldPos;
 in vec2 v_Uv;
 in vec4 v_Color;
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
 uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
@@ -78,9 +84,9 @@ uniform vec3 u_Ambient;
 out vec4 fragColor;
 void main() {
 #ifdef TAXI_MAIN_TEXTURE
-  vec4 albedo = texture(_MainTex, v_Uv) * _Color * v_Color;
+  vec4 albedo = texture(_MainTex, v_Uv) * v_Color;
 #else
-  vec4 albedo = _Color * v_Color;
+  vec4 albedo = v_Color;
 #endif
 #ifdef TAXI_MESH_NORMALS
   fragColor = albedo;
@@ -99,13 +105,12 @@ in vec3 v_Normal;
 in vec2 v_Uv;
 in vec4 v_Color;
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
 #ifdef TAXI_MAIN_TEXTURE
-  fragColor = texture(_MainTex, v_Uv) * _Color * v_Color;
+  fragColor = texture(_MainTex, v_Uv) * v_Color;
 #else
-  fragColor = _Color * v_Color;
+  fragColor = v_Color;
 #endif
 }
 )";
