@@ -167,8 +167,8 @@ void ZorvikVehicleControllerFree::ExitTheVehicle() {
 
 float ZorvikVehicleControllerFree::StepVerticalInput(float vertical, int gameState,
                                                      bool accelerator, bool brake, float dt) {
-  if (gameState != Controller_StaticValues::GAME_PLAY) return vertical;
-  float target = accelerator ? 1.0f : (brake ? -1.0f : 0.0f);
+  float target = 0;
+  if (gameState == Controller_StaticValues::GAME_PLAY) target = accelerator ? 1 : (brake ? -1 : 0);
   return Mathf::MoveTowards(vertical, target, 3 * dt);
 }
 

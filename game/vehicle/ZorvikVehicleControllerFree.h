@@ -114,7 +114,8 @@ class ZorvikVehicleControllerFree : public engine::Behaviour {
   float orbitPitch(int camera) const { return orbitPitch_.at(camera); }
 
   // ---- Inputs and update cycle ----
-  // Throttle/brake: moves toward its target by 3/s, only in GAME_PLAY.
+  // Throttle/brake: moves toward its target by 3/s; outside GAME_PLAY the target is 0, so the
+  // taxi is never driven under the pause and game-over screens.
   static float StepVerticalInput(float vertical, int gameState, bool accelerator, bool brake,
                                  float dt);
   // Steering: tilt (control 1) or buttons (control 2); other controls leave it.

@@ -99,6 +99,31 @@ TEST_F(DrivingTest, StopsFromFiftyMphWithinSixtyMetres) {
   EXPECT_LT(Mph(), 1.0f);
 }
 
+// A round ends with a pedal still held: the taxi stopped on the brake in the drop-off (which at
+// a standstill means reverse), or the time ran out with the accelerator down. The end screens
+// stop the taxi, and it must stay where it stopped until the next round loads.
+class PedalHeldAtTheEndOfARound : public DrivingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PedalHeldAtTheEndOfARound, TheTaxiStaysAtRestUnderTheEndScreens) {
+  const bool accelerator = GetParam();
+  Settle();
+  SV::isAccPressed = accelerator;
+  SV::isBrakePressed = !accelerator;
+  Frames(15);
+  ASSERT_GT(std::fabs(taxi->verticalInput()), 0.5f);
+  SV::currentGameState = SV::GAME_OVER;
+  body->SetVelocity(engine::Vector3::zero());
+  body->SetAngularVelocity(engine::Vector3::zero());
+  const engine::Vector3 stopped = body->position();
+  Frames(8 * 60);
+  EXPECT_EQ(taxi->verticalInput(), 0);
+  EXPECT_LT(Mph(), 0.5f);
+  EXPECT_LT(engine::Vector3::Distance(body->position(), stopped), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedals, PedalHeldAtTheEndOfARound, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Accelerator" : "Brake"; });
+
 TEST_F(DrivingTest, FullLockAtThirtyMphDoesNotRollOver) {
   Settle();
   ASSERT_TRUE(ReachSpeed(30));

@@ -51,15 +51,39 @@ INSTANTIATE_TEST_SUITE_P(Defaults, CurveEvaluation,
                                            CurveCase{1, -5, 0.2f}, CurveCase{-1, 0, 1},
                                            CurveCase{-1, 250, 0.9f}, CurveCase{-1, 600, 0.8f}));
 
-TEST(VehicleInputs, ThrottleRampsInAThirdOfASecondAndFreezesOutsidePlay) {
+TEST(VehicleInputs, ThrottleRampsInAThirdOfASecond) {
   float v = 0;
   for (int i = 0; i < 20; ++i) v = Z::StepVerticalInput(v, SV::GAME_PLAY, true, false, 1 / 60.0f);
   EXPECT_NEAR(v, 1, 1e-5f);
   for (int i = 0; i < 20; ++i) v = Z::StepVerticalInput(v, SV::GAME_PLAY, false, false, 1 / 60.0f);
   EXPECT_NEAR(v, 0, 1e-5f);
-  EXPECT_EQ(Z::StepVerticalInput(0.5f, SV::GAME_PAUSE, true, false, 1), 0.5f);
   EXPECT_FLOAT_EQ(Z::StepVerticalInput(0.5f, SV::GAME_PLAY, false, true, 0.1f), 0.2f);
 }
+
+// Outside play a held pedal counts for nothing: throttle or reverse runs down to 0 in a third
+// of a second, as if the pedal were released.
+struct PedalOutsidePlayCase {
+  int gameState;
+  float vertical;
+  bool accelerator, brake;
+};
+class PedalOutsidePlay : public ::testing::TestWithParam<PedalOutsidePlayCase> {};
+TEST_P(PedalOutsidePlay, RunsDownToZero) {
+  const PedalOutsidePlayCase c = GetParam();
+  float v = c.vertical;
+  v = Z::StepVerticalInput(v, c.gameState, c.accelerator, c.brake, 0.1f);
+  EXPECT_FLOAT_EQ(std::fabs(v), 0.7f);
+  for (int i = 0; i < 20; ++i)
+    v = Z::StepVerticalInput(v, c.gameState, c.accelerator, c.brake, 1 / 60.0f);
+  EXPECT_EQ(v, 0);
+}
+INSTANTIATE_TEST_SUITE_P(States, PedalOutsidePlay,
+                         ::testing::Values(PedalOutsidePlayCase{SV::GAME_OVER, -1, false,
+                                                                true},  // won: stopped on the brake
+                                           PedalOutsidePlayCase{SV::GAME_OVER, 1, true,
+                                                                false},  // time up at full throttle
+                                           PedalOutsidePlayCase{SV::GAME_PAUSE, 1, true, false},
+                                           PedalOutsidePlayCase{SV::GAME_IDLE, -1, false, true}));
 
 TEST(VehicleInputs, SteeringByTiltIsClampedAndByButtonsRamps) {
   EXPECT_FLOAT_EQ(Z::StepHorizontalInput(0, 1, 0.9f, false, false, 0.1f), 1);
