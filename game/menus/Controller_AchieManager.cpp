@@ -74,6 +74,9 @@ void Controller_AchieManager::Start() {
 }
 
 void Controller_AchieManager::Update() {
+  // The play clock starts again at 0 with every round while this manager lives on: a check
+  // time left from a longer round is brought back to the new clock.
+  if (achieCheckTime - SV::currentTime > achieCheckTime_Gap) achieCheckTime = SV::currentTime;
   if (achieCheckTime > SV::currentTime) return;
   achieCheckTime = SV::currentTime + achieCheckTime_Gap;
   CheckAchievement();
@@ -171,11 +174,11 @@ void Controller_AchieManager::CheckAchie_Delivery() {
 }
 
 void Controller_AchieManager::CheckAchie_Engine() {
-  // The engine counter is the number of engines bought, which the garage only ever raises by
-  // one: it is compared exactly and kept, or the later tiers could never be reached.
+  // The engine counter is the number of engines bought and is kept, not started again: a count
+  // that has passed a tier (two engines bought between checks) unlocks it too, one per check.
   if (achie_OpenCarValue >= kTiers) return;
   const Tier& tier = kEngine[achie_OpenCarValue];
-  if (SV::totalCarValue != tier.threshold) return;
+  if (SV::totalCarValue < tier.threshold) return;
   ++achie_OpenCarValue;
   SetPref_Achie_OpenCarValue();
   if (*tier.message) ShowMessage(tier.message);

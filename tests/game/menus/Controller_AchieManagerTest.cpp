@@ -76,12 +76,8 @@ TEST_F(AchieManagerTest, DistanceThresholdCountsFromTheLastUnlock) {
   EXPECT_EQ(Shown(), "You Unlocked CRAZY RUNNER Achievement");
 }
 
-TEST_F(AchieManagerTest, EngineTiersNeedTheExactCountAndTheFirstIsSilent) {
+TEST_F(AchieManagerTest, EngineTiersKeepTheCountAndTheFirstIsSilent) {
   Controller_AchieManager* manager = Manager();
-  SV::totalCarValue = 2;
-  manager->CheckAchievement();
-  EXPECT_EQ(manager->achie_OpenCarValue, 0) << "tier 1 needs exactly 1";
-
   SV::totalCarValue = 1;
   manager->CheckAchievement();
   EXPECT_EQ(manager->achie_OpenCarValue, 1);
@@ -92,6 +88,24 @@ TEST_F(AchieManagerTest, EngineTiersNeedTheExactCountAndTheFirstIsSilent) {
   manager->CheckAchievement();
   EXPECT_EQ(manager->achie_OpenCarValue, 2);
   EXPECT_EQ(Shown(), "You Unlocked LATINO HEAT Achievement");
+}
+
+// Two engines bought between two checks: the count passes tier 1 without stopping on it. The
+// tiers still come one per check, and the top one opens the last licence.
+TEST_F(AchieManagerTest, EnginesBoughtTwoAtATimeStillReachEveryTierAndTheLastLicence) {
+  Save(4, 4, 4, 0, 8);
+  Controller_AchieManager* manager = Manager();
+  SV::totalCarValue = 2;
+  manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenCarValue, 1);
+  SV::totalCarValue = 4;
+  for (int check = 0; check < 3; ++check) manager->CheckAchievement();
+  EXPECT_EQ(manager->achie_OpenCarValue, 4);
+  EXPECT_EQ(store.GetInt("achie_OpenCarValue"), 4);
+  EXPECT_EQ(Shown(), "You Unlocked HOT STREAK Achievement");
+  engine::Destroy(&manager->gameObject());
+  world.Frame(0.02f);
+  EXPECT_EQ(Manager()->totalLicence, 9) << "the next start";
 }
 
 TEST_F(AchieManagerTest, TwoUnlocksInOneCheckLeaveTheCrashMessageOnTheLine) {
@@ -124,6 +138,24 @@ TEST_F(AchieManagerTest, ChecksRunEveryTwoSecondsOfPlayOnly) {
   EXPECT_EQ(manager->achie_OpenCrash, 0);
   Run(0.2f);
   EXPECT_EQ(manager->achie_OpenCrash, 1);
+}
+
+// The play clock starts again at 0 with each round while the manager lives on, so a long first
+// round must not leave the next rounds without checks.
+TEST_F(AchieManagerTest, ChecksRunEveryTwoSecondsOfPlayInEveryRound) {
+  Controller_AchieManager* manager = Manager();
+  MakeHolder();
+  SV::currentGameState = SV::GAME_PLAY;
+  const int deliveriesForTheNextTier[] = {10, 50, 500};
+  for (int round = 1; round <= 3; ++round) {
+    SV::currentTime = 0;  // as the next round starts
+    Run(0.1f);
+    SV::totalDelivery = deliveriesForTheNextTier[round - 1];
+    Run(2.1f);
+    EXPECT_EQ(manager->achie_OpenDelivary, round) << "round " << round;
+    EXPECT_EQ(SV::totalDelivery, 0);
+    Run(120);  // the rest of the round, longer than the start of the next
+  }
 }
 
 struct LicenceCase {
@@ -236,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TierCase{"achie_OpenDelivary", &SV::totalDelivery, 3, 1000,
                                "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}));
 
-// The engine ladder counts engines bought: each tier needs exactly its count, one more or one
-// less unlocks nothing, and the count is kept.
+// The engine ladder counts engines bought: each tier needs its count, one less unlocks
+// nothing, one more unlocks it as well (never two tiers at once), and the count is kept.
 struct EngineCase {
   int unlockedBefore;
   const char* message;
@@ -245,22 +277,24 @@ struct EngineCase {
 
 class EngineTierTest : public AchieManagerTest, public ::testing::WithParamInterface<EngineCase> {};
 
-TEST_P(EngineTierTest, OnlyTheExactCountUnlocks) {
+TEST_P(EngineTierTest, TheCountOrMoreUnlocksOneTier) {
   const EngineCase& c = GetParam();
-  Save(0, 0, 0, c.unlockedBefore, 1);
-  Controller_AchieManager* manager = Manager();
-  const int exact = c.unlockedBefore + 1;
-  for (int count : {exact - 1, exact + 1}) {
+  const int tier = c.unlockedBefore + 1;
+  for (int count : {tier, tier + 1}) {
+    Save(0, 0, 0, c.unlockedBefore, 1);
+    SV::totalCarValue = tier - 1;
+    Controller_AchieManager* manager = Manager();
+    manager->CheckAchievement();
+    EXPECT_EQ(manager->achie_OpenCarValue, c.unlockedBefore) << tier - 1 << " engines";
     SV::totalCarValue = count;
     manager->CheckAchievement();
-    EXPECT_EQ(manager->achie_OpenCarValue, c.unlockedBefore) << count << " engines";
+    EXPECT_EQ(manager->achie_OpenCarValue, tier) << count << " engines";
+    EXPECT_EQ(store.GetInt("achie_OpenCarValue"), tier);
+    EXPECT_EQ(SV::totalCarValue, count);
+    EXPECT_EQ(Shown(), c.message);
+    engine::Destroy(&manager->gameObject());
+    world.Frame(0.02f);
   }
-  SV::totalCarValue = exact;
-  manager->CheckAchievement();
-  EXPECT_EQ(manager->achie_OpenCarValue, exact);
-  EXPECT_EQ(store.GetInt("achie_OpenCarValue"), exact);
-  EXPECT_EQ(SV::totalCarValue, exact);
-  EXPECT_EQ(Shown(), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ladder, EngineTierTest,
