@@ -152,7 +152,8 @@ int RunApp(int argc, char** argv) {
   frames->excludes(seconds);
   cli.add_option("--dt", o.dt, "fixed frame time in seconds (deterministic runs)")
       ->check(CLI::PositiveNumber);
-  cli.add_option("--seed", o.seed, "seed of the random source");
+  auto* seed = cli.add_option("--seed", o.seed,
+                              "seed of the random source (default: a fresh one each start)");
   cli.add_option("--prefs", o.prefs, "preference store file (default: the data folder)")
       ->check([](const std::string& path) {
         return path.empty() ? std::string("needs a file path") : std::string();
@@ -183,6 +184,10 @@ int RunApp(int argc, char** argv) {
     return Fail("--screenshot needs --frames or --seconds to know the last frame");
   }
   FindInstalledAssets();
+  // Without --seed every start plays other draws (daily bonus, points); the log and the state
+  // dump name the seed, so any run can be replayed.
+  const bool freshSeed = seed->count() == 0;
+  if (freshSeed) o.seed = engine::Random::FreshSeed();
   engine::Random::InitState(o.seed);
   engine::Time::Reset();
 
@@ -226,6 +231,9 @@ int RunApp(int argc, char** argv) {
              std::filesystem::is_regular_file(log, folderError)) {
     engine::Log::SetFile(log);  // never a FIFO: opening one would wait for a reader
   }
+  engine::Log::Info(
+      "random seed " + std::to_string(o.seed) +
+      (freshSeed ? " (fresh; --seed " + std::to_string(o.seed) + " plays it again)" : ""));
 
   engine::PreferenceStore store(prefsPath);
   engine::PlayerPrefs::SetStore(&store);

@@ -6,64 +6,63 @@ namespace engine {
 
 namespace {
 
-// std::mt19937's output is fixed by the standard; the std distributions are not, so the mapping
-// to floats and ranges below is our own.
-std::mt19937& Engine() {
-  static std::mt19937 engine{1};
-  return engine;
+// Any odd constant keeps the cosmetic stream apart from the play stream of the same seed.
+constexpr std::uint32_t kCosmeticSalt = 0x9e3779b9u;
+
+struct Streams {
+  std::uint32_t seed = 1;
+  RandomStream play{1};
+  RandomStream cosmetic{1 ^ kCosmeticSalt};
+};
+
+Streams& State() {
+  static Streams streams;
+  return streams;
 }
 
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) {
-  Engine().seed(seed);
+  State().seed = seed;
+  State().play.Seed(seed);
+  State().cosmetic.Seed(seed ^ kCosmeticSalt);
+}
+
+std::uint32_t Random::seed() {
+  return State().seed;
+}
+
+std::uint32_t Random::FreshSeed() {
+  std::random_device entropy;
+  return entropy();
 }
 
 float Random::value() {
-  // Divide by the largest draw, so both 0 and 1 can come out.
-  return static_cast<float>(static_cast<double>(Engine()()) / 4294967295.0);
+  return State().play.value();
 }
 
 float Random::Range(float min, float max) {
-  float t = value();
-  // Weighted sum rather than min + (max - min) * t, so t == 1 gives exactly max.
-  return min * (1.0f - t) + max * t;
+  return State().play.Range(min, max);
 }
 
 int Random::Range(int min, int max) {
-  if (max <= min) return min;
-  auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
-  // Reject the lowest 2^32 mod span draws so every value is equally likely.
-  std::uint32_t threshold = (0u - span) % span;
-  std::uint32_t draw;
-  do {
-    draw = Engine()();
-  } while (draw < threshold);
-  return static_cast<int>(static_cast<std::int64_t>(min) + draw % span);
+  return State().play.Range(min, max);
 }
 
 Vector3 Random::insideUnitSphere() {
-  Vector3 p;
-  do {
-    p = {Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-  } while (p.sqrMagnitude() > 1.0f);
-  return p;
+  return State().play.insideUnitSphere();
 }
 
 Vector2 Random::insideUnitCircle() {
-  Vector2 p;
-  do {
-    p = {Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-  } while (p.sqrMagnitude() > 1.0f);
-  return p;
+  return State().play.insideUnitCircle();
 }
 
 Vector3 Random::onUnitSphere() {
-  Vector3 p;
-  do {
-    p = insideUnitSphere();
-  } while (p.sqrMagnitude() < 1e-4f);
-  return p.normalized();
+  return State().play.onUnitSphere();
+}
+
+RandomStream& Random::cosmetic() {
+  return State().cosmetic;
 }
 
 }  // namespace engine

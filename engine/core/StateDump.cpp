@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -25,8 +26,10 @@ void StateDump::AddSection(Section section) {
 }
 
 nlohmann::json StateDump::Capture(const World& world) {
-  nlohmann::json dump = {
-      {"scene", world.sceneName()}, {"frame", Time::frameCount}, {"playTime", Time::time}};
+  nlohmann::json dump = {{"scene", world.sceneName()},
+                         {"frame", Time::frameCount},
+                         {"playTime", Time::time},
+                         {"seed", Random::seed()}};
   for (const auto& [className, reflect] : ComponentRegistry::Statics()) {
     FieldWriter writer;
     reflect(writer);

@@ -8,8 +8,9 @@ namespace engine {
 
 class World;
 
-// The state dump of a running game (for tests and tools): the scene, frame and time, every
-// registered class-level field by name, and the sections engine systems add (bodies...).
+// The state dump of a running game (for tests and tools): the scene, frame, time and random
+// seed, every registered class-level field by name, and the sections engine systems add
+// (bodies...).
 class StateDump {
  public:
   using Section = std::function<void(const World&, nlohmann::json& dump)>;

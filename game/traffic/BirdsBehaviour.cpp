@@ -20,7 +20,8 @@ void BirdsBehaviour::Start() {
     SetEnabled(false);
     return;
   }
-  birdTimer = static_cast<float>(engine::Random::Range(kFirstFlockFrom, kFirstFlockTo + 1));
+  birdTimer =
+      static_cast<float>(engine::Random::cosmetic().Range(kFirstFlockFrom, kFirstFlockTo + 1));
 }
 
 void BirdsBehaviour::Update() {
@@ -28,8 +29,8 @@ void BirdsBehaviour::Update() {
   if (birdsTemplate) {
     engine::Instantiate(*birdsTemplate, transform().position(), transform().rotation());
   }
-  birdTimer = engine::Time::time +
-              static_cast<float>(engine::Random::Range(kNextFlockFrom, kNextFlockTo + 1));
+  birdTimer = engine::Time::time + static_cast<float>(engine::Random::cosmetic().Range(
+                                       kNextFlockFrom, kNextFlockTo + 1));
 }
 
 TAXI_REGISTER_COMPONENT(BirdsBehaviour);

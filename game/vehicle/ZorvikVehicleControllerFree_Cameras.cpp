@@ -282,8 +282,8 @@ engine::Routine ZorvikVehicleControllerFree::ShakeCamera(engine::Transform* came
   shakeSavedLocalPosition_ = camera->localPosition();
   for (int i = 0; i < 3; ++i) {
     const float a = shake.amount;
-    Vector3 offset(engine::Random::Range(-a, a), engine::Random::Range(-a, a),
-                   engine::Random::Range(-a, a));
+    Vector3 offset(engine::Random::cosmetic().Range(-a, a), engine::Random::cosmetic().Range(-a, a),
+                   engine::Random::cosmetic().Range(-a, a));
     camera->SetPosition(camera->position() + offset);
     co_await engine::WaitForSeconds{0.033f};
   }

@@ -104,7 +104,8 @@ void ZorvikVehicleControllerFree::SetUpSounds() {
   }
   const auto& impacts = _sounds.collisionSounds;
   if (!impacts.empty() && impacts.front().clip) {
-    const auto& clip = impacts[engine::Random::Range(0, static_cast<int>(impacts.size()))].clip;
+    const auto& clip =
+        impacts[engine::Random::cosmetic().Range(0, static_cast<int>(impacts.size()))].clip;
     impactSource_ = GenerateAudioSource("Sound of beats", 10, _sounds.volumeCollisionSounds, clip,
                                         false, false, false);
   }
@@ -187,7 +188,8 @@ void ZorvikVehicleControllerFree::UpdateSkidSound() {
 void ZorvikVehicleControllerFree::PlayImpactSound(const engine::Collision&) {
   const auto& impacts = _sounds.collisionSounds;
   if (!impactSource_ || impacts.empty()) return;
-  impactSource_->clip = impacts[engine::Random::Range(0, static_cast<int>(impacts.size()))].clip;
+  impactSource_->clip =
+      impacts[engine::Random::cosmetic().Range(0, static_cast<int>(impacts.size()))].clip;
   if (SoundOn()) impactSource_->PlayOneShot(impactSource_->clip);
 }
 

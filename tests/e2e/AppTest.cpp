@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "engine/services/PreferenceStore.h"
@@ -101,6 +102,36 @@ TEST_F(AppTest, ScriptCallsHandlersDumpsAndQuits) {
   nlohmann::json end = ReadJson(dir / "end.json");
   EXPECT_EQ(mid["frame"], 3);
   EXPECT_EQ(end["frame"], 5) << "quit at 0.1 s ends the run";
+}
+
+// Without --seed every start draws afresh (today's bonus, the wave's points), and names its
+// seed in the log and the dump so that the run can be played again; --seed keeps it fixed.
+TEST_F(AppTest, EachStartWithoutASeedTakesAFreshOneAndNamesIt) {
+  std::set<unsigned> seeds;
+  for (int start = 0; start < 3; ++start) {
+    std::string errors;
+    const std::string dump = File("start" + std::to_string(start) + ".json");
+    ASSERT_EQ(
+        RunTaxi({"--headless", "--prefs", File("p.sqlite"), "--frames", "2", "--dump-state", dump},
+                &errors),
+        0)
+        << errors;
+    const unsigned seed = ReadJson(dump)["seed"].get<unsigned>();
+    EXPECT_NE(errors.find("random seed " + std::to_string(seed) + " (fresh; --seed " +
+                          std::to_string(seed) + " plays it again)"),
+              std::string::npos)
+        << errors;
+    seeds.insert(seed);
+  }
+  EXPECT_GT(seeds.size(), 1u) << "three starts, one seed";
+
+  std::string errors;
+  ASSERT_EQ(RunTaxi({"--headless", "--prefs", File("p.sqlite"), "--frames", "2", "--seed", "5",
+                     "--dump-state", File("seeded.json")},
+                    &errors),
+            0);
+  EXPECT_EQ(ReadJson(dir / "seeded.json")["seed"], 5);
+  EXPECT_NE(errors.find("random seed 5\n"), std::string::npos) << errors;
 }
 
 // With no display at all the game must not play on in a window nobody sees: the autopilot

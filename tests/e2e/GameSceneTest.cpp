@@ -72,6 +72,30 @@ TEST_F(GameSceneTest, IdlePlayerLosesTheFirstWaveOnTime) {
   EXPECT_LT(state["currentRound_TimeLimit"].get<float>(), 1) << "the timer shows 0";
 }
 
+// The quality level only thins the scenery (no bird flocks at the low levels): a round with the
+// same seed plays the same at every level.
+TEST_F(GameSceneTest, TheQualityLevelDoesNotChangeWhatHappensInARound) {
+  nlohmann::json dumps[2];
+  const char* levels[] = {"0", "5"};
+  for (int i = 0; i < 2; ++i) {
+    setenv("TAXI_GRAPHICS_QUALITYLEVEL", levels[i], 1);
+    const fs::path dump = dir / ("quality" + std::string(levels[i]) + ".json");
+    std::string output;
+    const int status = RunTaxi({"--headless", "--scene", "Scene_Game", "--autopilot", "--seed", "1",
+                                "--dt", "0.016666668", "--seconds", "20", "--prefs",
+                                (dir / ("prefs" + std::string(levels[i]) + ".sqlite")).string(),
+                                "--dump-state", dump.string()},
+                               &output);
+    unsetenv("TAXI_GRAPHICS_QUALITYLEVEL");
+    ASSERT_EQ(status, 0) << output;
+    std::ifstream in(dump);
+    dumps[i] = nlohmann::json::parse(in);
+  }
+  for (const nlohmann::json& change : nlohmann::json::diff(dumps[0], dumps[1]))
+    ADD_FAILURE() << change["op"].get<std::string>() << " " << change["path"].get<std::string>()
+                  << (change.contains("value") ? " = " + change["value"].dump() : "");
+}
+
 // A minute of autopilot play with a fixed seed and frame time ends in exactly the recorded
 // state: money, score, counters and every body's pose and velocity. Work on speed must leave
 // play as it was; a change that is meant to alter play records the new state (the failure

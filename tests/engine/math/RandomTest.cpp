@@ -39,6 +39,22 @@ TEST_F(RandomTest, SequenceIsPinnedAcrossPlatforms) {
   EXPECT_EQ(Random::Range(0, 100), 39);
 }
 
+// Scenery draws as many cosmetic numbers as it likes (or none, at a low quality level); the
+// play stream goes on exactly as without them.
+TEST_F(RandomTest, CosmeticDrawsLeaveThePlayStreamAsItWas) {
+  const std::vector<float> plain = Draw(9, 10);
+  Random::InitState(9);
+  EXPECT_EQ(Random::seed(), 9u);
+  std::vector<float> interleaved;
+  for (int i = 0; i < 10; ++i) {
+    for (int j = 0; j < i; ++j) Random::cosmetic().Range(5, 20);
+    interleaved.push_back(Random::value());
+  }
+  EXPECT_EQ(interleaved, plain);
+  Random::InitState(9);
+  EXPECT_NE(Random::cosmetic().value(), plain[0]) << "a stream of its own";
+}
+
 TEST_F(RandomTest, IntRangeExcludesMax) {
   Random::InitState(7);
   std::set<int> seen;
