@@ -12,11 +12,12 @@ import struct
 import zlib
 
 SIZE = 64  # pixels, square
-# Body colour, band colour and tread colour of each texture (RGB 0..255). A new player's paint
-# is the second texture (the garage's first choice is index 1), so the yellow cab sits there.
+# Body colour, band colour and tread colour of each texture (RGB 0..255). The garage's first
+# paint and tyres (choice 0, free for every player) load the first texture, so the yellow cab
+# sits there.
 LOOKS = [
-    ((40, 150, 70), (240, 240, 240), (45, 40, 35)),   # city green
     ((250, 205, 20), (20, 20, 20), (30, 30, 30)),     # classic yellow cab
+    ((40, 150, 70), (240, 240, 240), (45, 40, 35)),   # city green
     ((235, 235, 240), (200, 30, 30), (25, 25, 30)),   # white with red band
     ((25, 25, 30), (250, 190, 0), (60, 60, 60)),      # night black with gold band
 ]

@@ -15,6 +15,8 @@ import sys
 
 from make_game_ui import Call, INK, DIM, WHITE, YELLOW, GREEN, RED, BLUE, GREY, bind, button, \
     label, node, sprite, text
+from make_taxi_template import BODY_SIZE, CABIN_COLOUR, CABIN_POSITION, CABIN_SIZE, \
+    FIRST_PAINT, SIGN_COLOUR, SIGN_POSITION, SIGN_SIZE
 
 PANEL, PROMPT, BONUS = 30, 60, 80
 OFF_X, IN_X = 980, 250  # UI units: an options panel's place hidden and shown
@@ -25,7 +27,7 @@ LINES = [
     ("Speed", "TopSpeed", "Options_TopSpeed", "Button_HandleTopSpeed", "TOP SPEED",
      ["80 MPH", "100 MPH", "120 MPH", "150 MPH"], [3000, 8000, 16000]),
     ("Texture", "Texture", "Options_Textures", "Button_HandleTexture", "PAINT",
-     ["GREEN", "YELLOW", "WHITE", "NIGHT"], [1000, 6000, 10000]),
+     ["YELLOW", "GREEN", "WHITE", "NIGHT"], [1000, 6000, 10000]),
     ("Steer", "Steer", "Options_Steer", "Button_HandleSteer", "STEERING",
      ["STEADY", "SHARP", "SHARPER", "SHARPEST"], [2000, 6000, 15000]),
     ("Repair", "Repair", "Options_Repair", "Button_HandleRepair", "REPAIR",
@@ -155,9 +157,11 @@ def garage_ui():
 
 
 def showroom_car():
+    """The taxi of the game scene (its parts as make_taxi_template.py makes them) in the first
+    paint; the garage repaints its body and wheels as the player chooses."""
     white = [1, 1, 1, 1]
 
-    def part(name, pos, size, colour=white, texture="Texture/car_2", children=None):
+    def part(name, pos, size, colour=white, texture=FIRST_PAINT, children=None):
         renderer = {"type": "MeshRenderer", "color": colour}
         if texture:
             renderer["mainTexture"] = texture
@@ -168,12 +172,12 @@ def showroom_car():
             n["children"] = children
         return n
 
-    wheels = [part(w, (x, 0.35, z), [0.3, 0.7, 0.7], texture="Texture/car_2")
+    wheels = [part(w, (x, 0.35, z), [0.3, 0.7, 0.7])
               for w, x, z in (("FR_Wheel", 0.9, 1.4), ("FL_Wheel", -0.9, 1.4),
                               ("RR_Wheel", 0.9, -1.4), ("RL_Wheel", -0.9, -1.4))]
-    body = part("Body", (0, 0.9, 0), [1.8, 0.7, 4.4], children=[
-        part("Cabin", (0, 0.6, -0.2), [1.6, 0.55, 2.2], [0.95, 0.95, 0.95, 1], None),
-        part("TaxiSign", (0, 0.95, -0.2), [0.6, 0.15, 0.25], [1, 1, 0.6, 1], None)])
+    body = part("Body", (0, 0.9, 0), BODY_SIZE, children=[
+        part("Cabin", CABIN_POSITION, CABIN_SIZE, CABIN_COLOUR, None),
+        part("TaxiSign", SIGN_POSITION, SIGN_SIZE, SIGN_COLOUR, None)])
     return {"name": "Car", "position": [-0.6, 0, 0], "rotation": [0, 35, 0],
             "children": [body] + wheels}
 

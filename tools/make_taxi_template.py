@@ -33,21 +33,33 @@ WHEEL_COLLIDER = {
 IDEAL_VELOCITY_GEARS = [7, 18, 29, 40, 51, 62, 73, 84, 95, 106, 117, 128]
 TORQUE_ADJUSTMENTS = [1.1, 1, 1.1, 1.5, 2.6, 1, 1, 1, 1, 1, 1, 1]
 
+# The taxi's look, shared with the garage's showroom car (make_garage_ui.py) so that the player
+# sees one car in both. The body shows its paint texture untinted; the cabin and sign keep their
+# colours whatever the paint.
+BODY_SIZE = [1.8, 0.7, 4.4]       # m
+CABIN_POSITION = [0, 0.6, -0.2]   # m above the body's centre
+CABIN_SIZE = [1.6, 0.55, 2.2]     # m
+CABIN_COLOUR = [0.95, 0.8, 0.1, 1]
+SIGN_POSITION = [0, 0.95, -0.2]   # m above the body's centre
+SIGN_SIZE = [0.6, 0.15, 0.25]     # m
+SIGN_COLOUR = [1, 1, 0.6, 1]
+FIRST_PAINT = "Texture/car_1"      # the garage's first paint and tyres, a new player's
+
 CHILDREN = [
     {"name": "BodyCollider", "components": [
         {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.8, 0.7, 4.4]}]},
     {"name": "CabinCollider", "components": [
         {"type": "BoxCollider", "center": [0, 1.5, -0.2], "size": [1.6, 0.55, 2.2]}]},
     {"name": "Body", "position": [0, 0.9, 0], "components": [
-        {"type": "MeshFilter", "primitive": 1, "primitiveSize": [1.8, 0.7, 4.4]},
-        {"type": "MeshRenderer", "color": [1.0, 0.85, 0.1, 1], "mainTexture": "Texture/car_1"}],
+        {"type": "MeshFilter", "primitive": 1, "primitiveSize": BODY_SIZE},
+        {"type": "MeshRenderer", "color": [1, 1, 1, 1], "mainTexture": FIRST_PAINT}],
      "children": [
-        {"name": "Cabin", "position": [0, 0.6, -0.2], "components": [
-            {"type": "MeshFilter", "primitive": 1, "primitiveSize": [1.6, 0.55, 2.2]},
-            {"type": "MeshRenderer", "color": [0.95, 0.8, 0.1, 1]}]},
-        {"name": "TaxiSign", "position": [0, 0.95, -0.2], "components": [
-            {"type": "MeshFilter", "primitive": 1, "primitiveSize": [0.6, 0.15, 0.25]},
-            {"type": "MeshRenderer", "shader": "Unlit", "color": [1, 1, 0.6, 1]}]}]},
+        {"name": "Cabin", "position": CABIN_POSITION, "components": [
+            {"type": "MeshFilter", "primitive": 1, "primitiveSize": CABIN_SIZE},
+            {"type": "MeshRenderer", "color": CABIN_COLOUR}]},
+        {"name": "TaxiSign", "position": SIGN_POSITION, "components": [
+            {"type": "MeshFilter", "primitive": 1, "primitiveSize": SIGN_SIZE},
+            {"type": "MeshRenderer", "shader": "Unlit", "color": SIGN_COLOUR}]}]},
     # Low centre of mass (0.3 m, below the wheel hubs): the taxi leans in corners but never
     # tips at full lock, which a real cab's 0.55 m would.
     {"name": "CenterOfMass", "position": [0, 0.3, 0.05]},
@@ -59,7 +71,7 @@ CHILDREN = [
 for key, (x, z) in WHEELS.items():
     CHILDREN.append({"name": key + "_Wheel", "position": [x, 0.45, z], "components": [
         {"type": "MeshFilter", "primitive": 1, "primitiveSize": [0.3, 0.7, 0.7]},
-        {"type": "MeshRenderer", "color": [0.15, 0.15, 0.15, 1], "mainTexture": "Texture/car_1"}]})
+        {"type": "MeshRenderer", "color": [0.15, 0.15, 0.15, 1], "mainTexture": FIRST_PAINT}]})
     CHILDREN.append({"name": key + "_Collider", "position": [x, 0.6, z], "components": [
         WHEEL_COLLIDER,
         # Segments only for hard sideways slides (7.5 rad of slip measure); no launch marks.

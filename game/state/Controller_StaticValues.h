@@ -12,7 +12,9 @@ namespace taxi {
 // saved progress when it is created and runs the play clock.
 //
 // The field table below is the single list of the shared values: each entry is
-// (type, name, value at class initialisation), in declared order.
+// (type, name, value at class initialisation), in declared order. carTexture and tyreTexture
+// start at the garage's first (free) choice, so a round reached without the garage shows the
+// yellow cab a new player owns, as the garage does.
 // clang-format off
 #define TAXI_SHARED_VALUES(X) \
   X(std::uint8_t, Points_A, 0) \
@@ -62,8 +64,8 @@ namespace taxi {
   X(float, carSTEER_Min, 10) \
   X(float, carSTEER_Max, 15) \
   X(float, carSpeed_TopTemp, 150) \
-  X(int, carTexture, 1) \
-  X(int, tyreTexture, 1) \
+  X(int, carTexture, 0) \
+  X(int, tyreTexture, 0) \
   X(int, isSound, 0) \
   X(int, currentLoadedScene, 3) \
   X(float, currentTime, 0) \

@@ -193,7 +193,7 @@ TEST_F(TaxiOnTestScene, CompanionCountsEveryContactPointAndPaints) {
   EXPECT_EQ(SV::totalCrash, crashes + 3);
   auto* body = world.Find("Car/Body")->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(body->material().mainTexture, nullptr);
-  EXPECT_EQ(body->material().mainTexture->resourcePath, "Texture/car_2") << "carTexture 1 is car_2";
+  EXPECT_EQ(body->material().mainTexture->resourcePath, "Texture/car_1") << "carTexture 0 is car_1";
 }
 
 int CountObjects(const engine::World& world, const std::string& name) {
