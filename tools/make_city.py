@@ -50,6 +50,9 @@ ROAD_TOP = 0.02     # m, streets sit just above the ground so they never flicker
 LINE_TOP = 0.03     # m
 TRAFFIC_CAR_Y = 1.15  # m, spawn height of a traffic car's origin (at bumper height) above the road
 SIGN_HEIGHT = 4.0    # m, spinning sign above its corner
+# m in the taxi's own space: above the bonnet and in front of the roof sign, where the follow
+# camera, behind and above the taxi, sees it over the cabin.
+GUIDE_ARROW_AT = [0, 2.05, 2.0]
 # The minimap shows the junction grid with this much world round it, so that the icon of a
 # point on an edge street (half an icon is about a tenth of the map's height) stays inside.
 MAP_MARGIN = 60.0    # m
@@ -587,12 +590,31 @@ class City:
              "components": box([0.5, 1.7, 0.4], [0.8, 0.3, 0.5], static=False, collider=False)},
             {"name": "Controller_PositionFinder",
              "components": [{"type": "Controller_PositionFinder", "lady": "Lady"}]},
-            {"name": "GuideArrow", "position": [car_pos[0], 4, car_pos[2]],
-             "components": box([0.4, 0.2, 2], self.palette["arrow"], static=False,
-                               collider=False) +
-             [{"type": "Controller_ArrowDirection", "destination_Transform": "beacon_Destination",
-               "source_Transform": "beacon_PickUp"}]},
         ]
+
+    def guide_arrow(self):
+        """The guide arrow riding above the taxi's bonnet. The arrow object turns to the open
+        drop-off, else the open pick-up, nearest the taxi; its pointer, a shaft and a head of two
+        bars drawn unlit so that it reads against any street, shows that direction on a dial
+        that TaxiGuideArrow leans back towards the follow camera."""
+        colour = list(self.palette["arrow"]) + [1]
+
+        def bar(name, position, yaw, size):
+            return {"name": name, "position": position, "rotation": [0, yaw, 0],
+                    "components": [{"type": "MeshFilter", "primitive": 1, "primitiveSize": size},
+                                   {"type": "MeshRenderer", "shader": "Unlit", "color": colour}]}
+
+        # m and degrees: head bars either side of the shaft, meeting at its tip.
+        head_length, head_angle, tip, width, height = 0.8, 40, 0.7, 0.24, 0.12
+        half_x = round(math.sin(math.radians(head_angle)) * head_length / 2, 3)
+        back_z = round(tip - math.cos(math.radians(head_angle)) * head_length / 2, 3)
+        pointer = {"name": "Pointer", "children": [
+            bar("Shaft", [0, 0, 0], 0, [width, height, 2 * tip]),
+            bar("HeadRight", [half_x, 0, back_z], -head_angle, [width, height, head_length]),
+            bar("HeadLeft", [-half_x, 0, back_z], head_angle, [width, height, head_length])]}
+        return {"name": "GuideArrow", "position": GUIDE_ARROW_AT,
+                "components": [{"type": "TaxiGuideArrow"}, {"type": "Controller_ArrowDirection"}],
+                "children": [pointer]}
 
     def car_position(self):
         (x, z), _, _ = self.spot(self.desc["car"]["street"], self.desc["car"]["at"])
@@ -603,7 +625,7 @@ class City:
         (xa, za), (xb, zb) = self.junctions[a], self.junctions[b]
         yaw = math.degrees(math.atan2(xb - xa, zb - za))
         return {"template": "templates/Taxi", "name": "Car", "position": rounded(self.car_position()),
-                "rotation": [0, round(yaw, 3), 0]}
+                "rotation": [0, round(yaw, 3), 0], "children": [self.guide_arrow()]}
 
     def map_extent(self):
         """World x and z of the minimap's left and bottom edges, and its width and height."""
