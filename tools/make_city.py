@@ -50,6 +50,7 @@ ROAD_TOP = 0.02     # m, streets sit just above the ground so they never flicker
 LINE_TOP = 0.03     # m
 TRAFFIC_CAR_Y = 1.15  # m, spawn height of a traffic car's origin (at bumper height) above the road
 SIGN_HEIGHT = 4.0    # m, spinning sign above its corner
+OUTSKIRTS = 800.0    # m of fields round the city: the taxi camera's far clip plane
 # m in the taxi's own space: above the bonnet and in front of the roof sign, where the follow
 # camera, behind and above the taxi, sees it over the cabin.
 GUIDE_ARROW_AT = [0, 2.05, 2.0]
@@ -100,6 +101,7 @@ class City:
         for c in col_names:
             for a, b in zip(row_names, row_names[1:]):
                 self.streets.append((c + a, c + b))
+        self.closed_streets = [s for s in self.streets if self.key(*s) in closed]
         self.streets = [s for s in self.streets if self.key(*s) not in closed]
         self.street_set = {self.key(*s) for s in self.streets}
         self.adj = {n: [] for n in self.names}
@@ -154,12 +156,32 @@ class City:
     # ---- scene parts ----
 
     def ground(self):
+        """The ground: felt everywhere the taxi can drive, drawn only round the city. Inside it,
+        streets, greens, pavements and verges cover the ground, so it is not drawn there: it
+        would be rasterised under the whole view and never seen. Round it lie fields as far as
+        the taxi's camera sees, so no view past the city's edge looks into nothing."""
         xs, zs = list(self.cols.values()), list(self.rows.values())
         size_x, size_z = max(xs) + min(xs), max(zs) + min(zs)
-        # Streets, sidewalks and verges cover the ground everywhere, so it is only felt, not
-        # drawn: a drawn ground would be rasterised under the whole view and never seen.
+        reach = OUTSKIRTS
+        # The fields reach in to the centre lines of the outer streets, under their outer
+        # halves, so that the city's outer corners, where no street or pavement goes round the
+        # junction, have ground too. West and east strips run the full depth; south and north
+        # fill between them.
+        inner_x0, inner_z0, inner_x1, inner_z1 = min(xs), min(zs), max(xs), max(zs)
+        fields = []
+        for name, x0, z0, x1, z1 in (
+                ("West", -reach, -reach, inner_x0, size_z + reach),
+                ("East", inner_x1, -reach, size_x + reach, size_z + reach),
+                ("South", inner_x0, -reach, inner_x1, inner_z0),
+                ("North", inner_x0, inner_z1, inner_x1, size_z + reach)):
+            fields.append({"name": "Fields_" + name,
+                           "position": [(x0 + x1) / 2 - size_x / 2, 0.49, (z0 + z1) / 2 - size_z / 2],
+                           "components": box([x1 - x0, 0.02, z1 - z0], self.palette["fields"],
+                                             collider=False)})
         return {"name": "Ground", "tag": "Terrain", "position": [size_x / 2, -0.5, size_z / 2],
-                "components": [{"type": "BoxCollider", "size": [size_x, 1, size_z]}]}
+                "components": [{"type": "BoxCollider",
+                                "size": [size_x + 2 * reach, 1, size_z + 2 * reach]}],
+                "children": fields}
 
     def streets_node(self):
         w, side = self.street["width"], self.street["sidewalk"]
@@ -170,31 +192,43 @@ class City:
                              "components": box([w, ROAD_TOP, w], self.palette["junction"],
                                                collider=False)})
         for a, b in self.streets:
-            (xa, za), (xb, zb) = self.junctions[a], self.junctions[b]
-            along_x = za == zb
-            length = self.dist((xa, za), (xb, zb)) - w
-            mid = [(xa + xb) / 2, ROAD_TOP / 2, (za + zb) / 2]
-            road = [length, ROAD_TOP, w] if along_x else [w, ROAD_TOP, length]
+            children.append(self.street_piece(a, b, open_street=True))
+        # A closed street is a green between the blocks, with the pavements an open street has,
+        # so that the ground between pavement and block is drawn there too.
+        for a, b in self.closed_streets:
+            children.append(self.street_piece(a, b, open_street=False))
+        return {"name": "Streets", "children": children}
+
+    def street_piece(self, a, b, open_street):
+        """The street between junctions a and b, junction edge to junction edge: road with its
+        lines, or a green for a closed street, and a pavement on each side."""
+        w, side = self.street["width"], self.street["sidewalk"]
+        (xa, za), (xb, zb) = self.junctions[a], self.junctions[b]
+        along_x = za == zb
+        length = self.dist((xa, za), (xb, zb)) - w
+        mid = [(xa + xb) / 2, ROAD_TOP / 2, (za + zb) / 2]
+        road = [length, ROAD_TOP, w] if along_x else [w, ROAD_TOP, length]
+        parts = []
+        if open_street:
             line = [length, 0.01, 0.3] if along_x else [0.3, 0.01, length]
             edge_off = w / 2 - 0.6
-            lines = [{"name": "CentreLine", "position": [0, LINE_TOP - ROAD_TOP / 2, 0],
-                      "components": box(line, self.palette["centreLine"], collider=False)}]
+            parts.append({"name": "CentreLine", "position": [0, LINE_TOP - ROAD_TOP / 2, 0],
+                          "components": box(line, self.palette["centreLine"], collider=False)})
             for sign in (-1, 1):
                 off = [0, LINE_TOP - ROAD_TOP / 2, sign * edge_off] if along_x else \
                     [sign * edge_off, LINE_TOP - ROAD_TOP / 2, 0]
                 edge = [length, 0.01, 0.15] if along_x else [0.15, 0.01, length]
-                lines.append({"name": "EdgeLine", "position": off,
+                parts.append({"name": "EdgeLine", "position": off,
                               "components": box(edge, self.palette["edgeLine"], collider=False)})
-            for sign in (-1, 1):
-                off = [0, 0.06, sign * (w + side) / 2] if along_x else [sign * (w + side) / 2,
-                                                                         0.06, 0]
-                walk = [length + w, 0.12, side] if along_x else [side, 0.12, length + w]
-                lines.append({"name": "Sidewalk", "position": off,
-                              "components": box(walk, self.palette["sidewalk"], collider=False)})
-            children.append({"name": f"Street_{a}-{b}", "position": mid,
-                             "components": box(road, self.palette["road"], collider=False),
-                             "children": lines})
-        return {"name": "Streets", "children": children}
+        for sign in (-1, 1):
+            off = [0, 0.06, sign * (w + side) / 2] if along_x else [sign * (w + side) / 2,
+                                                                     0.06, 0]
+            walk = [length + w, 0.12, side] if along_x else [side, 0.12, length + w]
+            parts.append({"name": "Sidewalk", "position": off,
+                          "components": box(walk, self.palette["sidewalk"], collider=False)})
+        surface = self.palette["road"] if open_street else self.palette["verge"]
+        return {"name": f"{'Street' if open_street else 'Green'}_{a}-{b}", "position": mid,
+                "components": box(road, surface, collider=False), "children": parts}
 
     def blocks(self):
         """Lower-left junction names of the blocks between four junctions."""

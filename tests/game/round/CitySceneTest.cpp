@@ -8,6 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UIRoot.h"
@@ -142,6 +145,8 @@ TEST_F(CitySceneTest, RoadSidePropsSitOnTheStreetsAndTheCityFitsTheMinimap) {
       EXPECT_NE(object.GetComponent<engine::Collider>(), nullptr);
     }
     if (object.GetComponentInParent<engine::UIRoot>()) return;  // screen pixels, not metres
+    const Transform* parent = object.transform().parent();
+    if (parent && parent->gameObject().name() == "Ground") return;  // the fields round the city
     EXPECT_GE(p.x, -1) << object.path();
     EXPECT_GE(p.z, -1) << object.path();
     EXPECT_LE(p.x, 501) << object.path();
@@ -197,6 +202,47 @@ TEST_F(CitySceneTest, TheMinimapShowsTheStreetsAndKeepsEveryIconInside) {
     }
   }
   std::tie(engine::Screen::width, engine::Screen::height) = saved;
+}
+
+// The ground itself is not drawn inside the city: streets, greens where streets are closed,
+// pavements, verges and buildings must cover every spot of it, and fields the land round it,
+// or the camera's clear colour shows through as a hole.
+TEST_F(CitySceneTest, EveryPlaceTheCameraCanSeeHasASurface) {
+  struct Footprint {
+    float x0, z0, x1, z1;
+  };
+  std::vector<Footprint> surfaces;
+  world.ForEachObject([&](engine::GameObject& object) {
+    auto* filter = object.GetComponent<engine::MeshFilter>();
+    auto* renderer = object.GetComponent<engine::MeshRenderer>();
+    if (!filter || !filter->mesh || !renderer || !renderer->enabled()) return;
+    if (!object.activeInHierarchy()) return;
+    const engine::Bounds& local = filter->mesh->bounds();
+    Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vector3 p = object.transform().TransformPoint(
+          {corner & 1 ? local.max().x : local.min().x, corner & 2 ? local.max().y : local.min().y,
+           corner & 4 ? local.max().z : local.min().z});
+      lo = Vector3::Min(lo, p);
+      hi = Vector3::Max(hi, p);
+    }
+    if (lo.y > 0.3f || hi.y < -0.1f) return;  // not lying on the ground
+    surfaces.push_back({lo.x, lo.z, hi.x, hi.z});
+  });
+  // A grid finer than the narrowest gap a missing piece leaves (a pavement, 3 m), off the
+  // pieces' edges, over the city and a band of the land round it.
+  std::vector<std::string> holes;
+  for (float x = -99.3f; x < 600; x += 2.5f) {
+    for (float z = -99.3f; z < 600; z += 2.5f) {
+      const bool covered = std::any_of(surfaces.begin(), surfaces.end(), [&](const Footprint& f) {
+        return x >= f.x0 && x <= f.x1 && z >= f.z0 && z <= f.z1;
+      });
+      if (!covered && holes.size() < 10) {
+        holes.push_back("(" + std::to_string(x) + ", " + std::to_string(z) + ")");
+      }
+    }
+  }
+  EXPECT_TRUE(holes.empty()) << "no surface at " << ::testing::PrintToString(holes);
 }
 
 TEST_F(CitySceneTest, TheTaxiStartsOnAStreetFacingAlongIt) {
