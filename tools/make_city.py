@@ -3,7 +3,8 @@
 picture of its streets (assets/textures/minimap_city.png).
 
 The city is a grid of junctions (columns A.. on x, rows 1.. on z, metres, all at x, z >= 0) with
-streets between neighbours, closed streets left out. Every pick-up zone sits 30 % along its
+streets between neighbours; a closed street is no street but a green between pavements, and
+fields lie round the city. Every pick-up zone sits 30 % along its
 street; its drop-off zone is picked among the other streets (70 % along) so that the driving
 distance over the street graph falls in the band of its range. The street graph goes into the
 scene as a StreetGraph component for the autopilot.
@@ -13,7 +14,7 @@ template on loops of path nodes round blocks (right-hand lane), the named waypoi
 drives round the parks, where the taxi's routes never go, bird flocks over blocks, spinning
 signs on corners and a chase camera on the taxi kept switched off so the taxi's own camera
 stays the one in use. The static streets, buildings and ramps sit under one "City" object that
-merges their meshes.
+merges their meshes. The guide arrow rides on the taxi.
 
 The game UI comes from templates/GameUI when that file exists; until then (or with
 --placeholder-ui) a bare UI with just the HUD paths the round controller looks up is written.
