@@ -11,7 +11,7 @@ ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: run test bench deps build format assets clean fuzz soak install
+.PHONY: run test bench deps build format assets clean fuzz soak install monkey
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,17 @@ test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ../../scripts/with-postgres $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The monkey of `make test` (random keys, clicks and swipes from a fresh store through the whole
+# game, ASan + UBSan) for longer: MONKEY_STEPS steps of 0.3 s of game time, from MONKEY_SEED.
+MONKEY_STEPS ?= 20000
+MONKEY_SEED ?= 23
+
+monkey: deps
+	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS) --target test_monkey
+	cd $(ASAN) && TAXI_MONKEY_STEPS=$(MONKEY_STEPS) TAXI_MONKEY_SEED=$(MONKEY_SEED) $(XVFB) \
+	    ctest --output-on-failure -R '^MonkeyTest[.]'
 
 # libFuzzer targets (clang, ASan + UBSan), FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
 FUZZ_SECONDS ?= 60

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIPointer.h"
 
@@ -14,18 +15,15 @@ namespace taxi {
 using engine::Input;
 
 void UiInputBridge::PollInput() {
-  engine::UIPointer& pointer = engine::UIPointer::current();
   engine::Vector2 position = Input::pointerPosition();
   // Input counts pixels from the bottom left, the UI from the top left.
-  pointer.position = {position.x, static_cast<float>(engine::Screen::height) - position.y};
-  bool down = Input::pointerHeld();
-  pointer.pressedThisFrame = Input::pointerDown() || (down && !wasDown_);
-  pointer.releasedThisFrame = Input::pointerUp() || (!down && wasDown_);
-  if (pointer.pressedThisFrame) pointer.pressPosition = pointer.position;
-  pointer.down = down;
-  wasDown_ = down;
+  engine::UIPointer::current().Follow(
+      {position.x, static_cast<float>(engine::Screen::height) - position.y}, Input::pointerHeld(),
+      Input::pointerDown(), Input::pointerUp());
 
-  if (engine::UIInput* field = engine::UIInput::selection()) {
+  // Typing reaches the focused field only while its prompt owns the input.
+  engine::UIInput* field = engine::UIInput::selection();
+  if (field && engine::InputLayer::Reaches(field->gameObject())) {
     if (std::string typed = Input::inputString(); !typed.empty()) field->Insert(typed);
     if (Input::GetKeyDown("backspace")) field->Backspace();
     if (Input::GetKeyDown("return")) field->Submit();

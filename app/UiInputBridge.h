@@ -18,7 +18,6 @@ class UiInputBridge : public engine::Subsystem {
 
  private:
   engine::Window* window_;
-  bool wasDown_ = false;
 };
 
 }  // namespace taxi

@@ -18,6 +18,8 @@ YELLOW = [1, 0.8, 0.15, 1]
 GREEN = [0.2, 0.75, 0.3, 1]
 TRACK = [0.25, 0.27, 0.33, 1]
 PANEL = [1, 1, 1, 1]  # the atlas's own navy, as the HUD's boxes
+# A panel with it takes every key and press while it shows; the screen below waits.
+OWNS_INPUT = {"type": "InputOwner"}
 
 
 def node(name, pos=(0, 0), components=None, children=None, active=True):
@@ -63,7 +65,7 @@ def dim():
 def loading_panel(name, title):
     """A panel whose bar and percentage count up while an ad loads."""
     return node(name, (0, 0), [{"type": "LoadingAd", "loading": "./Panel/Bar/Fill",
-                                "PERCENTAGE": "./Panel/Percent"}], [
+                                "PERCENTAGE": "./Panel/Percent"}, OWNS_INPUT], [
         dim(),
         card(560, 300, [
             text("Title", title, 40, 3, (0, 80), YELLOW),
@@ -76,7 +78,7 @@ def loading_panel(name, title):
 
 
 def ad_prompts():
-    sorry = node("SorryPrompt", (0, 0), None, [
+    sorry = node("SorryPrompt", (0, 0), [OWNS_INPUT], [
         dim(),
         card(620, 320, [
             text("Title", "SORRY!", 44, 3, (0, 95), YELLOW),
@@ -95,7 +97,8 @@ def ad_prompts():
 
 
 def video_reward():
-    return node("VideoAddCongoPrompt", (0, 0), None, [
+    # Hidden until a reward is due: shown, it would take the input from the first screen.
+    return node("VideoAddCongoPrompt", (0, 0), [OWNS_INPUT], [
         dim(),
         card(620, 360, [
             text("Title", "CONGRATULATIONS!", 42, 3, (0, 115), YELLOW),
@@ -104,7 +107,7 @@ def video_reward():
             text("Caption", "MONEY", 28, 3, (70, -22)),
             ok_button("../../..", "videoOkyBtn", (0, -115)),
         ]),
-    ])
+    ], active=False)
 
 
 def main():

@@ -25,6 +25,8 @@ GREY = [0.35, 0.38, 0.45, 1]
 
 # Depth bands: later screens draw (and take the pointer) over earlier ones.
 HUD, SCREEN, TUTORIAL, TOP = 10, 30, 50, 70
+# A screen or prompt with it takes every key and press while it shows; what lies below waits.
+OWNS_INPUT = {"type": "InputOwner"}
 
 
 def node(name, pos=(0, 0), components=None, children=None, active=True, scale=None):
@@ -162,7 +164,7 @@ def pause_screen():
         text("Keys", "Esc / P resume   R restart   M menu   1 tilt   2 buttons", 18, d + 2,
              (0, -225)),
     ])
-    return node("GamePause", children=[
+    return node("GamePause", components=[OWNS_INPUT], children=[
         node("Dim", (0, 0), [sprite(1280, 720, DIM, d, "white")]), background])
 
 
@@ -183,8 +185,8 @@ def end_screen(name, title, colour, first_caption):
         text("Keys", "Enter " + first_caption.lower() + "   R restart   M menu", 18, d + 2,
              (0, -334)),
     ])
-    return node(name, children=[node("Dim", (0, 0), [sprite(1280, 720, DIM, d, "white")]),
-                                background])
+    return node(name, components=[OWNS_INPUT],
+                children=[node("Dim", (0, 0), [sprite(1280, 720, DIM, d, "white")]), background])
 
 
 def control_options():

@@ -13,8 +13,8 @@ import json
 import os
 import sys
 
-from make_game_ui import Call, INK, DIM, WHITE, YELLOW, GREEN, RED, BLUE, GREY, bind, button, \
-    label, node, sprite, text
+from make_game_ui import Call, INK, DIM, WHITE, YELLOW, GREEN, RED, BLUE, GREY, OWNS_INPUT, \
+    bind, button, label, node, sprite, text
 from make_taxi_template import BODY_SIZE, CABIN_COLOUR, CABIN_POSITION, CABIN_SIZE, \
     FIRST_PAINT, SIGN_COLOUR, SIGN_POSITION, SIGN_SIZE
 
@@ -96,7 +96,7 @@ def handle_button(index):
 
 def buy_prompt():
     d = PROMPT
-    return node("Prompt_Buy", active=False, children=[
+    return node("Prompt_Buy", active=False, components=[OWNS_INPUT], children=[
         blocker(d),
         node("Panel", (0, 0), [sprite(620, 470, INK, d + 1)]),
         text("Title", "BUY THIS UPGRADE?", 40, d + 2, (0, 185), YELLOW),
@@ -119,7 +119,7 @@ def buy_prompt():
 def daily_bonus():
     """The bonus panel with its behaviour on the template's root; scenes place it in their UI."""
     d = BONUS
-    panel = node("Panel", active=False, children=[
+    panel = node("Panel", active=False, components=[OWNS_INPUT], children=[
         blocker(d),
         # Opaque, so the menu below does not show through.
         node("Window", (0, 0), [sprite(560, 360, INK[:3] + [1], d + 1, "white")]),
@@ -244,18 +244,18 @@ def store_ui():
     ])
     store_bg = node("StoreBg", (0, -20), children=[
         node("Scroll View", children=[node("StoreSetParent")])])
-    message = node("Panel_TransactionPromptScreen", children=[
+    message = node("Panel_TransactionPromptScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT),
         node("Window", (0, 0), [sprite(560, 300, INK, PROMPT + 1)]),
         text("Transactiontext", "", 32, PROMPT + 2, (0, 50)),
         button("Ok", (0, -80), 220, 70, "OK", GREEN, PROMPT + 3, click="OnOkbuttonClick")])
-    shortage = node("Panel_StorePromptScreen", children=[
+    shortage = node("Panel_StorePromptScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT),
         node("Window", (0, 0), [sprite(600, 320, INK, PROMPT + 1)]),
         text("Text", "Not enough shop coins.\nBuy more coins?", 30, PROMPT + 2, (0, 60)),
         button("Yes", (-130, -80), 220, 70, "YES", GREEN, PROMPT + 3, click="OnYesbuttonClick"),
         button("No", (130, -80), 220, 70, "NO", GREY, PROMPT + 3, click="OnNobuttonClick")])
-    failed = node("Panel_TransactionFailedScreen", children=[
+    failed = node("Panel_TransactionFailedScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT + 5),
         node("Window", (0, 0), [sprite(600, 300, INK, PROMPT + 6)]),
         text("Text", "Purchase failed:\nthis transaction was already made.", 28, PROMPT + 7,

@@ -11,8 +11,8 @@ import json
 import os
 import sys
 
-from make_game_ui import (BLUE, DIM, GREEN, GREY, INK, RED, WHITE, YELLOW, Call, bind, label,
-                          node, sprite, text)
+from make_game_ui import (BLUE, DIM, GREEN, GREY, INK, OWNS_INPUT, RED, WHITE, YELLOW, Call,
+                          bind, label, node, sprite, text)
 from make_game_ui import button as game_button
 from make_garage_ui import blocker
 from make_promotion_ui import STRIP_RADIUS
@@ -189,7 +189,7 @@ def write_promo_textures(assets):
 
 def consent_template():
     d = PROMPT + 20
-    policy = node("Panel_PrivacyPolicy", active=False, children=[
+    policy = node("Panel_PrivacyPolicy", active=False, components=[OWNS_INPUT], children=[
         blocker(d, SKY),  # takes every press, so the scene below stays untouched
         node("Panel", (0, 0), [sprite(860, 560, PROMPT_INK, d + 1, "white")]),
         text("Title", "PRIVACY POLICY", 46, d + 2, (0, 220), YELLOW),
@@ -208,7 +208,8 @@ def consent_template():
                click="OnPrivacyExitButtonClick", size=30),
         text("Keys", "Enter OK   Space tick   L policy   Esc exit", 18, d + 2, (0, -250)),
     ])
-    accept = node("Panel_PrivacyPolicyAccept", active=False, children=[
+    accept = node("Panel_PrivacyPolicyAccept", active=False, components=[OWNS_INPUT],
+                  children=[
         blocker(d, SKY),  # takes every press, so the scene below stays untouched
         node("Panel", (0, 0), [sprite(860, 520, PROMPT_INK, d + 1, "white")]),
         text("Title", "TERMS OF USE", 46, d + 2, (0, 200), YELLOW),
@@ -231,7 +232,7 @@ def consent_template():
 
 def splash_scene():
     d = PAGE
-    prompt = node("privacy_policy_prompt", active=False, children=[
+    prompt = node("privacy_policy_prompt", active=False, components=[OWNS_INPUT], children=[
         blocker(PROMPT),
         node("Panel", (0, -40), [sprite(780, 380, PROMPT_INK, PROMPT + 1, "white")]),
         text("Title", "YOUR PRIVACY", 40, PROMPT + 2, (0, 90), YELLOW),
@@ -512,7 +513,7 @@ def privacy_page():
         back_button("OnprivacyBackClick", d + 5, back_pos(*PRIVACY_PANEL)),
         text("Keys", "Up / Down scroll   Esc back", 18, d + 5, (0, -275)),
     ])
-    return node("privacy_policy_prompt", active=False, children=[
+    return node("privacy_policy_prompt", active=False, components=[OWNS_INPUT], children=[
         blocker(d),
         node("Draggable", children=[node("LagPosition", children=[
             node("DragTilt", children=[panel])])]),
@@ -521,7 +522,7 @@ def privacy_page():
 
 def exit_prompt():
     d = PROMPT
-    return node("Exit_prompt", active=False, children=[
+    return node("Exit_prompt", active=False, components=[OWNS_INPUT], children=[
         blocker(d),
         node("Panel", (0, 0), [sprite(760, 480, PROMPT_INK, d + 1, "white")]),
         text("Title", "LEAVING ALREADY?", 44, d + 2, (0, 180), YELLOW),

@@ -82,6 +82,10 @@ def button(name, pos, w, h, caption, colour, depth, target, method, children=Non
                 [text("Label", caption, 30, depth + 1, colour=ink)] + (children or []))
 
 
+# A prompt with it takes every key and press while it shows; the screen below waits.
+OWNS_INPUT = {"type": "InputOwner"}
+
+
 def blocker(depth):
     """A dimmed full screen that takes every press the prompt above it does not."""
     return node("Blocker", (0, 0), [sprite(2600, 1600, DIM, depth, "white"), {"type": "UIButton"}])
@@ -154,7 +158,7 @@ def star_prompt():
                [hint]),
         button("Later", (130, -130), 220, 80, "LATER", GREY, 103, "../../..", "rate_later_fn"),
     ])
-    return node("rate_us_prompt_new", (0, 0), None, [blocker(100), panel], active=False)
+    return node("rate_us_prompt_new", (0, 0), [OWNS_INPUT], [blocker(100), panel], active=False)
 
 
 def feedback_form():
@@ -178,7 +182,7 @@ def feedback_form():
     ])
     return node("rate_us_submit_prompt", (0, 0),
                 [{"type": "rateUs_feedBack", "rate_us_prompt_new": "../rate_us_prompt_new",
-                  "submitting_text": "./Panel/send/submitText"}],
+                  "submitting_text": "./Panel/send/submitText"}, OWNS_INPUT],
                 [blocker(120), panel], active=False)
 
 
@@ -189,7 +193,8 @@ def feedback_notice():
         rate_submit,
         button("Ok", (0, -70), 220, 80, "OK", YELLOW, 143, "../../..", "feedBack_close"),
     ])
-    return node("rate_us_Feedback_prompt", (0, 0), None, [blocker(140), panel], active=False)
+    return node("rate_us_Feedback_prompt", (0, 0), [OWNS_INPUT], [blocker(140), panel],
+                active=False)
 
 
 def rate_us():

@@ -13,6 +13,7 @@ void Time::Reset() {
   fixedTime = 0;
   frameCount = 0;
   inFixedTimeStep = false;
+  ++resets;
 }
 
 }  // namespace engine

@@ -15,6 +15,9 @@ struct Time {
   static inline float fixedTime = 0;                   // s, game time of the last fixed step
   static inline int frameCount = 0;  // number of the frame in progress (1 during the first)
   static inline bool inFixedTimeStep = false;
+  static inline bool inFrame = false;  // a world's frame is running
+  // Counts the resets, so that a frame number kept from before one is not taken for a new one.
+  static inline int resets = 0;
 
   static void Reset();
 };

@@ -528,6 +528,10 @@ void World::Frame(float frameSeconds) {
     if (profile_) profile_->Mark(phase);
   };
   ++Time::frameCount;
+  struct Running {
+    Running() { Time::inFrame = true; }
+    ~Running() { Time::inFrame = false; }
+  } running;
   Time::unscaledDeltaTime = frameSeconds;
   Time::unscaledTime += frameSeconds;
   float scaled = std::min(frameSeconds, Time::maximumDeltaTime) * Time::timeScale;

@@ -38,6 +38,8 @@ void DesktopAdOverlay::CloseAd() {
 }
 
 void DesktopAdOverlay::Update() {
+  // The back key closes an interstitial or skips a video, as the close button does.
+  if (Ads().card() && Ads().cardInput().backPressed()) CloseAd();
   // Ads play in real time, also while the game is paused.
   Ads().Poll(Time::unscaledDeltaTime);
 }
@@ -84,10 +86,12 @@ void DesktopAdOverlay::DrawAds() {
     GUI::Label({bar.x, bar.y - px(50), bar.width, px(40)},
                "Reward in " + std::to_string(left) + " s",
                Filled(Color::clear(), smallText, {0.1f, 0.1f, 0.1f, 1}));
-    if (GUI::Button({panel.xMax() - px(170), panel.yMax() - px(90), px(140), px(60)}, "Skip")) {
+    if (GUI::Button({panel.xMax() - px(170), panel.yMax() - px(90), px(140), px(60)}, "Skip",
+                    desktop.cardInput())) {
       CloseAd();
     }
-  } else if (GUI::Button({panel.xMax() - px(90), panel.y + px(20), px(70), px(70)}, "X")) {
+  } else if (GUI::Button({panel.xMax() - px(90), panel.y + px(20), px(70), px(70)}, "X",
+                         desktop.cardInput())) {
     CloseAd();
   }
 }

@@ -7,7 +7,8 @@ namespace engine {
 class DesktopAds;
 
 // Runs and draws the desktop ad networks: polls them once a frame and draws their banners and
-// full-screen cards over everything else. "CloseAd" closes an interstitial or skips a video.
+// full-screen cards over everything else. "CloseAd" (and the back key while a card is up)
+// closes an interstitial or skips a video.
 class DesktopAdOverlay : public Behaviour {
   TAXI_COMPONENT(DesktopAdOverlay)
 

@@ -75,7 +75,10 @@ void DesktopAds::Post(const void* owner, float delaySeconds, std::function<void(
 void DesktopAds::Cancel(const void* owner) {
   std::erase_if(queue_, [owner](const Pending& pending) { return pending.owner == owner; });
   if (polling_) cancelledDuringPoll_.insert(owner);
-  if (card_ && card_->owner == owner) card_.reset();
+  if (card_ && card_->owner == owner) {
+    card_.reset();
+    cardInput_.Hide();
+  }
 }
 
 void DesktopAds::Poll(float deltaSeconds) {
@@ -114,6 +117,7 @@ bool DesktopAds::ShowCard(DesktopAdCard card) {
             (card.kind == AdKind::Video ? " video shown" : " interstitial shown"));
   card.elapsed = 0;
   card_ = std::move(card);
+  cardInput_.Show();
   return true;
 }
 
@@ -124,6 +128,7 @@ void DesktopAds::CloseCard() {
 void DesktopAds::EndCard(bool completed) {
   auto ended = std::move(card_->ended);
   card_.reset();
+  cardInput_.Hide();
   if (ended) ended(completed);
 }
 

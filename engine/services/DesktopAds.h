@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -101,6 +102,8 @@ class DesktopAds {
   const std::optional<DesktopAdCard>& card() const { return card_; }
   // The close button of an interstitial, the skip button of a video.
   void CloseCard();
+  // The card owns all input while it is up.
+  const InputLayer& cardInput() const { return cardInput_; }
 
   int AddBanner(const std::string& network, bool top);
   void RemoveBanner(int id);
@@ -123,6 +126,7 @@ class DesktopAds {
   std::set<const void*> cancelledDuringPoll_;
   bool polling_ = false;
   std::optional<DesktopAdCard> card_;
+  InputLayer cardInput_{nullptr, InputLayer::kOverEverything};
   std::vector<DesktopAdBanner> banners_;
   std::vector<std::string> requests_;
   int nextBannerId_ = 1;

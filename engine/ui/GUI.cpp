@@ -1,6 +1,7 @@
 #include "engine/ui/GUI.h"
 
 #include "engine/ui/Font.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/UIPointer.h"
 
 namespace engine {
@@ -50,7 +51,8 @@ void GUI::DrawTexture(const Rect& rect, const std::shared_ptr<Texture2D>& textur
   CurrentFrame().target().AddRect(rect, kWholeTexture, color, texture);
 }
 
-bool GUI::Button(const Rect& rect, const std::shared_ptr<Texture2D>& texture) {
+bool GUI::Button(const Rect& rect, const std::shared_ptr<Texture2D>& texture,
+                 const InputLayer& layer) {
   if (recording()) {
     GUIStyle style = skin().button;
     if (texture) {
@@ -59,12 +61,12 @@ bool GUI::Button(const Rect& rect, const std::shared_ptr<Texture2D>& texture) {
     }
     DrawStyled(rect, {}, style);
   }
-  return Clicked(rect);
+  return Clicked(rect, layer);
 }
 
-bool GUI::Button(const Rect& rect, std::string_view text) {
+bool GUI::Button(const Rect& rect, std::string_view text, const InputLayer& layer) {
   DrawStyled(rect, text, skin().button);
-  return Clicked(rect);
+  return Clicked(rect, layer);
 }
 
 void GUI::BeginFrame() {
@@ -109,9 +111,11 @@ void GUI::DrawStyled(const Rect& rect, std::string_view text, const GUIStyle& st
                 style.textColor * color);
 }
 
-bool GUI::Clicked(const Rect& rect) {
+bool GUI::Clicked(const Rect& rect, const InputLayer& layer) {
   const UIPointer& pointer = UIPointer::current();
-  return pointer.releasedThisFrame && rect.Contains(pointer.position) &&
+  const InputLayer* pressOwner = pointer.pressOwner ? pointer.pressOwner : &InputLayer::screen();
+  return pointer.releasedThisFrame && layer.ownsInput() && pressOwner == &layer &&
+         !pointer.dragged() && rect.Contains(pointer.position) &&
          rect.Contains(pointer.pressPosition);
 }
 

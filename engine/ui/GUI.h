@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class InputLayer;
+
 // The immediate-mode GUI for Behaviour::OnGUI: each call draws one element this frame, in
 // screen px from the top-left corner. Drawing is recorded between BeginFrame and EndFrame
 // (the renderer brackets the OnGUI pass with them); buttons answer the pointer either way.
@@ -29,9 +31,11 @@ class GUI {
   static void Label(const Rect& rect, std::string_view text, const GUIStyle& style);
   // A missing texture draws nothing.
   static void DrawTexture(const Rect& rect, const std::shared_ptr<Texture2D>& texture);
-  // True in the frame the pointer is released over the button after being pressed on it.
-  static bool Button(const Rect& rect, const std::shared_ptr<Texture2D>& texture);
-  static bool Button(const Rect& rect, std::string_view text);
+  // True in the frame the pointer is released over the button after being pressed on it, in
+  // a press that began while `layer` owned the input and did not become a drag.
+  static bool Button(const Rect& rect, const std::shared_ptr<Texture2D>& texture,
+                     const InputLayer& layer);
+  static bool Button(const Rect& rect, std::string_view text, const InputLayer& layer);
 
   static void BeginFrame();
   static void EndFrame();
@@ -40,7 +44,7 @@ class GUI {
 
  private:
   static void DrawStyled(const Rect& rect, std::string_view text, const GUIStyle& style);
-  static bool Clicked(const Rect& rect);
+  static bool Clicked(const Rect& rect, const InputLayer& layer);
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/ui/PurchaseDialog.h"
 
-#include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/UIPointer.h"
@@ -36,32 +35,31 @@ void PurchaseDialog::Ask(std::string product, std::string price, std::function<v
     return;
   }
   question_ = Question{std::move(product), std::move(price), std::move(answer)};
+  input_.Show();
   pressedOnBuy_ = pressedOnCancel_ = false;
 }
 
 void PurchaseDialog::Answer(bool buy) {
   std::function<void(bool)> answer = std::move(question_->answer);
   question_.reset();
+  input_.Hide();
   if (answer) answer(buy);
 }
 
 void PurchaseDialog::PollInput() {
-  if (!question_) return;
-  UIPointer& pointer = UIPointer::current();
+  if (!question_ || !input_.ownsInput()) return;
+  const UIPointer& pointer = UIPointer::current();
   if (pointer.pressedThisFrame) {
     pressedOnBuy_ = BuyRect().Contains(pointer.position);
     pressedOnCancel_ = CancelRect().Contains(pointer.position);
   }
-  const bool releasedOnBuy =
-      pointer.releasedThisFrame && pressedOnBuy_ && BuyRect().Contains(pointer.position);
+  const bool click = pointer.releasedThisFrame && !pointer.dragged();
+  const bool releasedOnBuy = click && pressedOnBuy_ && BuyRect().Contains(pointer.position);
   const bool releasedOnCancel =
-      pointer.releasedThisFrame && pressedOnCancel_ && CancelRect().Contains(pointer.position);
-  // The game below waits while the store asks.
-  pointer.pressedThisFrame = false;
-  pointer.releasedThisFrame = false;
-  if (releasedOnBuy || Input::GetKeyDown("return")) {
+      click && pressedOnCancel_ && CancelRect().Contains(pointer.position);
+  if (releasedOnBuy || input_.GetKeyDown("return")) {
     Answer(true);
-  } else if (releasedOnCancel || Input::GetKeyDown("backspace")) {
+  } else if (releasedOnCancel || input_.GetKeyDown("backspace") || input_.backPressed()) {
     Answer(false);
   }
 }

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/core/Subsystem.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
 
 // The store's own confirmation of a purchase, drawn over the game: the product, its price and
-// BUY / CANCEL (Return / Backspace). While it is up the game's UI gets no pointer presses.
+// BUY / CANCEL (Return / Backspace or the back key). While it is up it owns all input.
 // Part of the frame: add it after the subsystem that hands the pointer to the UI.
 class PurchaseDialog : public Subsystem {
  public:
@@ -35,6 +36,7 @@ class PurchaseDialog : public Subsystem {
   void Answer(bool buy);
 
   std::optional<Question> question_;
+  InputLayer input_{nullptr, InputLayer::kOverEverything};
   bool pressedOnBuy_ = false;
   bool pressedOnCancel_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflector.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UIInput.h"
@@ -58,6 +59,7 @@ UIButton* UIRoot::ButtonAt(Vector2 screen) {
   UIButton* best = nullptr;
   for (UIButton* button : gameObject().GetComponentsInChildren<UIButton>()) {
     if (!button->enabled() || !button->hitAreaEnabled()) continue;
+    if (!InputLayer::Reaches(button->gameObject())) continue;
     Matrix4x4 toLocal = LocalToScreen(button->transform()).inverse();
     Vector3 local = toLocal.MultiplyPoint3x4(Vector3(screen));
     if (!button->Hits(Vector2(local))) continue;
@@ -101,7 +103,8 @@ void UIRoot::Update() {
     pressed_ = nullptr;
     if (std::find(live.begin(), live.end(), button) == live.end()) return;
     button->Release();
-    if (ButtonAt(pointer.position) == button) button->Click();
+    // A press that became a drag or a swipe is no click.
+    if (ButtonAt(pointer.position) == button && !pointer.dragged()) button->Click();
   }
 }
 

@@ -14,7 +14,8 @@ class UIDrawList;
 
 // The top of a UI tree. Its children are laid out in UI units of the reference resolution,
 // origin at the screen's centre, y up; the whole layout is scaled to fit the window. It also
-// routes the pointer to the buttons below it.
+// routes the pointer to the buttons below it that the input's owner reaches: a button acts on
+// the release of a press that began on it and did not become a drag.
 class UIRoot : public Behaviour {
   TAXI_COMPONENT(UIRoot)
 
@@ -33,7 +34,8 @@ class UIRoot : public Behaviour {
 
   // The widgets below the root, live ones only, in drawing order.
   void BuildDrawList(UIDrawList& list);
-  // The topmost live button with an enabled hit area under a screen point; null if none.
+  // The topmost live button with an enabled hit area under a screen point that the owner of
+  // the frame's input reaches; null if none.
   UIButton* ButtonAt(Vector2 screen);
 
   // Live roots from the bottom one to the top one.

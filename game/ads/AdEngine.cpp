@@ -257,8 +257,9 @@ bool AdEngine::Online() {
 // ---- Interstitials -------------------------------------------------------------------------
 
 void AdEngine::fullAd() {
+  // The loading panel opens only once an interstitial is really asked for (see below), so a
+  // player without ads never waits on a panel that no answer closes.
   if (!Online()) return;
-  OnInterLoadingAd.Invoke();
   if (isRemoveAds) return;
   if (fulladType == 2 && !fulladPriority.empty()) {
     rewardedAd = false;
@@ -275,7 +276,7 @@ void AdEngine::intertetialvideoAd() {
     rewardedAd = false;
     videoAdPriorityIndex = 0;
     rewardAdId = videoadPriority.front();
-    OnLoadingAd.Invoke();
+    if (NetworkReady(rewardAdId)) OnLoadingAd.Invoke();
     CheckRequestVideoad(false);
   } catch (const std::exception& error) {
     engine::Log::Info(std::string("AdEngine: video as interstitial: ") + error.what());
@@ -286,18 +287,29 @@ void AdEngine::showIntertetialAd() {
   rewardedAd = false;
   fullAdPriorityIndex = 0;
   fullAdId = fulladPriority.front();
+  if (NetworkReady(fullAdId)) OnInterLoadingAd.Invoke();
   CheckRequestFullad();
 }
 
+bool AdEngine::NetworkReady(int code) {
+  if (code == AD_SERVICE) return AdsManager::isInitializeAds && AdsManager::instance;
+  if (code == PLACEMENT_NETWORK) return engine::PlacementAdClient::Current().IsInitialized();
+  if (code == ZONE_NETWORK) return is_Zone_Configured;
+  return false;
+}
+
 void AdEngine::CheckRequestFullad() {
+  if (!NetworkReady(fullAdId)) {
+    // Nobody is asked, so nobody answers: the chain ends here, and so does its panel.
+    OnInterAdLoaded.Invoke();
+    return;
+  }
   if (fullAdId == AD_SERVICE) {
-    if (AdsManager::isInitializeAds && AdsManager::instance) {
-      AdsManager::instance->LoadInterstitial();
-    }
+    AdsManager::instance->LoadInterstitial();
   } else if (fullAdId == PLACEMENT_NETWORK) {
-    if (engine::PlacementAdClient::Current().IsInitialized()) LoadPlacementInterstitial();
+    LoadPlacementInterstitial();
   } else if (fullAdId == ZONE_NETWORK) {
-    if (is_Zone_Configured) RequestFullad();
+    RequestFullad();
   }
 }
 
@@ -338,7 +350,7 @@ void AdEngine::videoAd() {
     rewardedAd = true;
     videoAdPriorityIndex = 0;
     rewardAdId = videoadPriority.front();
-    OnLoadingAd.Invoke();
+    if (NetworkReady(rewardAdId)) OnLoadingAd.Invoke();
     CheckRequestVideoad(true);
   } catch (const std::exception& error) {
     engine::Log::Info(std::string("AdEngine: rewarded video: ") + error.what());
@@ -347,16 +359,21 @@ void AdEngine::videoAd() {
 
 void AdEngine::CheckRequestVideoad(bool withLog) {
   if (withLog) engine::Log::Info("CheckRequestVideoad " + std::to_string(rewardAdId));
+  if (withLog && rewardAdId == AD_SERVICE) {
+    engine::Log::Info(std::string("AdsManager.isInitializeAds ") +
+                      (AdsManager::isInitializeAds ? "True" : "False"));
+  }
+  if (!NetworkReady(rewardAdId)) {
+    // Nobody is asked, so nobody answers: the loading panel closes with the chain.
+    OnAdLoaded.Invoke();
+    return;
+  }
   if (rewardAdId == AD_SERVICE) {
-    if (withLog) {
-      engine::Log::Info(std::string("AdsManager.isInitializeAds ") +
-                        (AdsManager::isInitializeAds ? "True" : "False"));
-    }
-    if (AdsManager::isInitializeAds && AdsManager::instance) AdsManager::instance->LoadRewarded();
+    AdsManager::instance->LoadRewarded();
   } else if (rewardAdId == PLACEMENT_NETWORK) {
-    if (engine::PlacementAdClient::Current().IsInitialized()) LoadRewardedVideo();
+    LoadRewardedVideo();
   } else if (rewardAdId == ZONE_NETWORK) {
-    if (is_Zone_Configured) RequestvideoAd();
+    RequestvideoAd();
   }
 }
 

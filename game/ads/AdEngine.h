@@ -123,6 +123,8 @@ class AdEngine : public engine::Behaviour {
 
   void intertetialvideoAd();
   void showIntertetialAd();
+  // The network is set up and may be asked (a network that is not is never asked).
+  static bool NetworkReady(int code);
   void CheckRequestFullad();
   void CheckRequestVideoad(bool withLog);
   void ShowFullAdOf(int code);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Device.h"
+#include "engine/ui/InputOwner.h"
 #include "game/ads/AdEngine.h"
 
 namespace taxi {
@@ -79,6 +80,10 @@ void AdLoading::EnableInterAdPrompt() {
 
 void AdLoading::DisableInterAdPrompt() {
   SetActive(InterLoadingPrompt, false);
+}
+
+void AdLoading::Update() {
+  if (engine::InputOwner::LayerOf(SorryPrompt).backPressed()) SorryOk();
 }
 
 void AdLoading::SorryOk() {

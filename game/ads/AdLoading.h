@@ -31,6 +31,8 @@ class AdLoading : public engine::Behaviour {
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
+  // The back key is the sorry panel's OK; the loading panels wait for their ad.
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

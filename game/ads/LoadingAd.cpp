@@ -27,13 +27,11 @@ void LoadingAd::Reflect(engine::Reflector& r) {
 }
 
 void LoadingAd::OnEnable() {
-  ++shown_;
   startTime = kLifetime;
   Start1();
 }
 
 void LoadingAd::OnDisable() {
-  --shown_;
   StopCoroutine(kCountdown);
 }
 

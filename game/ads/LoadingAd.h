@@ -24,15 +24,10 @@ class LoadingAd : public engine::Behaviour {
   engine::Routine loadAd();
   // Starts a countdown (for a control to call).
   void Start1();
-  // Some loading panel is up (its countdown runs while it is shown).
-  static bool AnyShown() { return shown_ > 0; }
 
   void Reflect(engine::Reflector& r) override;
   void OnEnable() override;
   void OnDisable() override;
-
- private:
-  static inline int shown_ = 0;  // live loading panels
 };
 
 }  // namespace taxi

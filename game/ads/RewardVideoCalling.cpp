@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UILabel.h"
 #include "game/ads/AdEngine.h"
 #include "game/state/Controller_StaticValues.h"
@@ -38,6 +39,7 @@ void RewardVideoCalling::Start() {
 }
 
 void RewardVideoCalling::Update() {
+  if (engine::InputOwner::LayerOf(VideoAddCongoPrompt).backPressed()) videoOkyBtn();
   if (!AdEngine::videoAdReward) return;
   AdEngine::videoAdReward = false;
   onRewardRecieved();

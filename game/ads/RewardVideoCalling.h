@@ -28,6 +28,7 @@ class RewardVideoCalling : public engine::Behaviour {
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
+  // Also: the back key is the congratulation panel's OK, its only answer.
   void Update() override;
 };
 

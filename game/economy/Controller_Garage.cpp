@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
@@ -419,7 +419,7 @@ void Controller_Garage::LaunchGameScene() {
 void Controller_Garage::Update() {
   if (videoAd_btn) videoAd_btn->SetActive(RewardVideoCalling::is_reward_btn);
   if (moneyLabel) moneyLabel->SetText(std::to_string(SV::currentMoney));
-  if (engine::Input::backPressed()) {
+  if (engine::InputLayer::screen().backPressed()) {
     MakeGo();
     Invoke("LauchMenu", kLeaveDelay);
   }
@@ -427,27 +427,29 @@ void Controller_Garage::Update() {
 }
 
 // Keys for a desk: on the main screen 1 .. 5 open a line and Return drives off; in a panel
-// 1 .. 4 choose an option and Return closes it; in the buy prompt Return buys, Backspace
-// cancels and C opens the coin shop.
+// 1 .. 4 choose an option and Return closes it; in the buy prompt Return buys, Backspace or
+// the back key cancels and C opens the coin shop.
 void Controller_Garage::KeyboardShortcuts() {
-  using engine::Input;
-  if (Prompt_Buy && Prompt_Buy->activeSelf()) {
-    if (Input::GetKeyDown("return")) Clicked_Buy();
-    if (Input::GetKeyDown("backspace")) Clicked_Cancel();
-    if (Input::GetKeyDown("c")) Clicked_MoreCoins();
-    return;
+  const engine::InputLayer& prompt = engine::InputOwner::LayerOf(Prompt_Buy);
+  if (prompt.GetKeyDown("return")) {
+    Clicked_Buy();
+  } else if (prompt.GetKeyDown("backspace") || prompt.backPressed()) {
+    Clicked_Cancel();
+  } else if (prompt.GetKeyDown("c")) {
+    Clicked_MoreCoins();
   }
+  const engine::InputLayer& screen = engine::InputLayer::screen();
   if (currentScene == MAIN_SCREEN) {
     for (int l = 0; l < kLineCount; ++l) {
-      if (Input::GetKeyDown(std::to_string(l + 1))) Clicked_GetOptions(LineOf(l));
+      if (screen.GetKeyDown(std::to_string(l + 1))) Clicked_GetOptions(LineOf(l));
     }
-    if (Input::GetKeyDown("return")) Clicked_Exit();
+    if (screen.GetKeyDown("return")) Clicked_Exit();
   } else if (currentScene >= TOP_SPEED_OPTIONS && currentScene <= TYRE_OPTIONS) {
     const Line line = LineOf(currentScene - TOP_SPEED_OPTIONS);
     for (int n = 0; n < kOptionCount; ++n) {
-      if (Input::GetKeyDown(std::to_string(n + 1))) Clicked_Option(line, n);
+      if (screen.GetKeyDown(std::to_string(n + 1))) Clicked_Option(line, n);
     }
-    if (Input::GetKeyDown("return")) Clicked_Ok(line);
+    if (screen.GetKeyDown("return")) Clicked_Ok(line);
   }
 }
 

@@ -7,9 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UILabel.h"
 #include "game/state/Controller_StaticValues.h"
 
@@ -55,13 +54,6 @@ std::int64_t Daily_Bonus_Controller::LocalDay(Clock::time_point moment) {
   return std::chrono::sys_days{date}.time_since_epoch().count();
 }
 
-bool Daily_Bonus_Controller::panelShown() {
-  if (!live_) return false;
-  // The frame the panel closes counts too, so its key does not also act behind it.
-  if (live_->closedFrame_ == engine::Time::frameCount) return true;
-  return live_->dailyBonus && live_->dailyBonus->activeInHierarchy();
-}
-
 void Daily_Bonus_Controller::Reflect(engine::Reflector& r) {
   r.Field("dailyBonus", dailyBonus);
   r.Field("labelBonus", labelBonus);
@@ -71,7 +63,6 @@ void Daily_Bonus_Controller::Reflect(engine::Reflector& r) {
 }
 
 void Daily_Bonus_Controller::Start() {
-  live_ = this;
   bonusCoin = engine::Random::Range(kMinBonus, kMaxBonus + 1);
   std::optional<Clock::time_point> previous;
   if (PlayerPrefs::HasKey(kVisitKey)) {
@@ -115,17 +106,12 @@ void Daily_Bonus_Controller::Clicked_Bonus_Button_Ok() {
   PlayerPrefs::SetInt("currentMoney", PlayerPrefs::GetInt("currentMoney") + bonusCoin);
   Controller_StaticValues::currentMoney = PlayerPrefs::GetInt("currentMoney");
   if (dailyBonus) dailyBonus->SetActive(false);
-  closedFrame_ = engine::Time::frameCount;
 }
 
 void Daily_Bonus_Controller::Update() {
-  if (panelShown() && live_ == this && engine::Input::GetKeyDown("return")) {
-    Clicked_Bonus_Button_Ok();
-  }
-}
-
-void Daily_Bonus_Controller::OnDestroy() {
-  if (live_ == this) live_ = nullptr;
+  // The panel's only answer is OK: Return and the back key take the coins too.
+  const engine::InputLayer& input = engine::InputOwner::LayerOf(dailyBonus);
+  if (input.GetKeyDown("return") || input.backPressed()) Clicked_Bonus_Button_Ok();
 }
 
 }  // namespace taxi

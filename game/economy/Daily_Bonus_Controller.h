@@ -46,19 +46,14 @@ class Daily_Bonus_Controller : public engine::Behaviour {
   static std::optional<Clock::time_point> FromBinary(std::int64_t binary);
   // Days since 1970-01-01 of the moment's date in the local time zone.
   static std::int64_t LocalDay(Clock::time_point moment);
-  // The bonus panel is up somewhere (other keys wait for it).
-  static bool panelShown();
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void ShowPanel();
   void StoreVisit();
-  static inline Daily_Bonus_Controller* live_ = nullptr;
-  int closedFrame_ = -1;
 };
 
 }  // namespace taxi

@@ -9,8 +9,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
@@ -249,9 +249,8 @@ void StoreScript::HideBestDeals() {
 }
 
 void StoreScript::Update() {
-  if (LeavingAllowed() && engine::Input::backPressed()) {
-    engine::SceneManager::LoadScene(kGarageScene);
-  }
+  const engine::InputLayer& screen = engine::InputLayer::screen();
+  if (LeavingAllowed() && screen.backPressed()) engine::SceneManager::LoadScene(kGarageScene);
   if (PlayerPrefs::HasKey("TotalCoinStatusValue") &&
       StoreManagerScript_ANDROID::isOnceUpdateValue) {
     StoreManagerScript_ANDROID::isOnceUpdateValue = false;
@@ -263,19 +262,18 @@ void StoreScript::Update() {
     StoreManagerScript_ANDROID::instance->isTransactionAlreadyDone = false;
     FailedScreenEnable();
   }
-  // Keys: 1 .. 6 buy a pack on the pack screen, Return closes a message.
-  if (Shown(Panel_CoinsPackageScreen) && !Shown(Panel_TransactionFailedScreen)) {
+  // Keys: 1 .. 6 buy a pack on the pack screen; Return or the back key closes a message, and
+  // the back key answers the shortage prompt with NO.
+  if (Shown(Panel_CoinsPackageScreen)) {
     for (int pack = 1; pack <= kPackCount; ++pack) {
-      if (engine::Input::GetKeyDown(std::to_string(pack))) OnBuy_ButtonClick(pack);
+      if (screen.GetKeyDown(std::to_string(pack))) OnBuy_ButtonClick(pack);
     }
   }
-  if (engine::Input::GetKeyDown("return")) {
-    if (Shown(Panel_TransactionFailedScreen)) {
-      OnFailedOkbuttonClick();
-    } else if (Shown(Panel_TransactionPromptScreen)) {
-      OnOkbuttonClick();
-    }
-  }
+  const engine::InputLayer& failed = engine::InputOwner::LayerOf(Panel_TransactionFailedScreen);
+  if (failed.GetKeyDown("return") || failed.backPressed()) OnFailedOkbuttonClick();
+  const engine::InputLayer& message = engine::InputOwner::LayerOf(Panel_TransactionPromptScreen);
+  if (message.GetKeyDown("return") || message.backPressed()) OnOkbuttonClick();
+  if (engine::InputOwner::LayerOf(Panel_PromtScreen).backPressed()) OnNobuttonClick();
 }
 
 bool StoreScript::LeavingAllowed() const {

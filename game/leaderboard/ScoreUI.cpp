@@ -8,11 +8,11 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/services/CultureDateTime.h"
 #include "engine/services/DesktopHostActivity.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/leaderboard/ScoreRecords.h"
@@ -105,7 +105,7 @@ void ScoreUI::Start() {
 }
 
 void ScoreUI::Update() {
-  if (engine::Input::backPressed()) okButtonClick();
+  if (engine::InputLayer::screen().backPressed()) okButtonClick();
 }
 
 void ScoreUI::okButtonClick() {

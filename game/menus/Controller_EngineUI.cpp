@@ -3,9 +3,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/services/PlayerPrefs.h"
-#include "game/menus/PrivacyPolicy.h"
+#include "engine/ui/InputOwner.h"
 
 namespace taxi {
 
@@ -24,10 +23,9 @@ void Controller_EngineUI::Start() {
 }
 
 void Controller_EngineUI::Update() {
-  if (!privacy_policy_prompt || !privacy_policy_prompt->activeSelf()) return;
-  // A load already asked for this frame (the consent's own OK) takes the key press.
-  if (!engine::Input::GetKeyDown("return") || PrivacyPolicy::Showing()) return;
-  if (!engine::World::current().sceneLoadPending()) PrivacyPolicyAccept();
+  if (engine::InputOwner::LayerOf(privacy_policy_prompt).GetKeyDown("return")) {
+    PrivacyPolicyAccept();
+  }
 }
 
 void Controller_EngineUI::PrivacyPolicyAccept() {

@@ -10,7 +10,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/services/DesktopHostActivity.h"
 #include "engine/services/Device.h"
@@ -18,6 +17,8 @@
 #include "engine/services/HostCallError.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/InputLayer.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
@@ -25,7 +26,6 @@
 #include "engine/ui/UISprite.h"
 #include "game/ads/AdEngine.h"
 #include "game/ads/RewardVideoCalling.h"
-#include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/Controller_AchieManager.h"
 #include "game/promotion/Rateus_Handler.h"
 #include "game/promotion/veltrano_engine.h"
@@ -35,7 +35,6 @@ namespace taxi {
 
 using SV = Controller_StaticValues;
 using engine::GameObject;
-using engine::Input;
 
 TAXI_REGISTER_COMPONENT(Controller_MainMenu);
 
@@ -65,9 +64,9 @@ namespace {
 
 using Host = engine::DesktopHostActivity;
 
-bool AnyKeyDown(const std::vector<std::string>& names) {
+bool AnyKeyDown(const engine::InputLayer& input, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    if (Input::GetKeyDown(name)) return true;
+    if (input.GetKeyDown(name)) return true;
   }
   return false;
 }
@@ -207,15 +206,15 @@ void Controller_MainMenu::Update() {
   SetPage(videoAd_Btn, offerVideo);
   SetPage(videoAdExit_Btn, offerVideo);
   UpdtaeTime();
-  // The daily bonus panel covers the menu: swipes and keys wait until it is answered.
-  if (!Daily_Bonus_Controller::panelShown()) {
-    InputHandler();
-    if (Input::backPressed()) {
-      BackKey();
-    } else {
-      KeyboardInput();
-    }
+  // Each prompt reads the keys only while it owns the input, the menu's pages while none does.
+  InputHandler();
+  if (screenInput().backPressed()) {
+    BackKey();
+  } else {
+    KeyboardInput();
   }
+  ExitPromptKeys();
+  PrivacyPageKeys();
   if (veltrano_engine::is_active_menu) {
     veltrano_engine::is_active_menu = false;
     SetPage(gameObject_MainMenu, true);
@@ -227,11 +226,11 @@ void Controller_MainMenu::UpdtaeTime() {
   currentTime += engine::Time::deltaTime;
 }
 
+const engine::InputLayer& Controller_MainMenu::screenInput() {
+  return engine::InputLayer::screen();
+}
+
 void Controller_MainMenu::BackKey() {
-  if (PrivacyPolicyPromt && PrivacyPolicyPromt->activeSelf()) {
-    OnprivacyBackClick();
-    return;
-  }
   switch (currentMenu) {
     case MAIN_MENU:
       OpenExitPrompt();
@@ -241,9 +240,6 @@ void Controller_MainMenu::BackKey() {
     case LICE_MENU:
     case HELP_MENU:
       Clicked_Back();
-      break;
-    case EXIT_MENU:
-      exit_no();
       break;
     default:
       break;
@@ -258,29 +254,52 @@ void Controller_MainMenu::OpenExitPrompt() {
   if (AdEngine::_instance) AdEngine::_instance->HideAds();
 }
 
-void Controller_MainMenu::KeyboardInput() {
-  if (PrivacyPolicyPromt && PrivacyPolicyPromt->activeSelf()) {
-    if (AnyKeyDown(keys.scrollUp)) ScrollPrivacy(-keys.scrollStep);
-    if (AnyKeyDown(keys.scrollDown)) ScrollPrivacy(keys.scrollStep);
+void Controller_MainMenu::PrivacyPageKeys() {
+  const engine::InputLayer& input = engine::InputOwner::LayerOf(PrivacyPolicyPromt);
+  if (input.backPressed()) {
+    OnprivacyBackClick();
     return;
   }
-  if (AnyKeyDown(keys.sound)) Clicked_Sound();
+  if (AnyKeyDown(input, keys.scrollUp)) ScrollPrivacy(-keys.scrollStep);
+  if (AnyKeyDown(input, keys.scrollDown)) ScrollPrivacy(keys.scrollStep);
+}
+
+void Controller_MainMenu::ExitPromptKeys() {
+  const engine::InputLayer& input = engine::InputOwner::LayerOf(Exit_Prompt);
+  if (input.backPressed()) {
+    exit_no();
+    return;
+  }
+  if (AnyKeyDown(input, keys.exitYes)) {
+    exit_yes();
+  } else if (AnyKeyDown(input, keys.rateUs)) {
+    rate_us();
+  } else if (AnyKeyDown(input, keys.moreGames)) {
+    Clicked_MoreGames();
+  } else if (AnyKeyDown(input, keys.watchVideo) && RewardVideoCalling::is_reward_btn) {
+    Watch_Video();
+  }
+}
+
+void Controller_MainMenu::KeyboardInput() {
+  const engine::InputLayer& input = screenInput();
+  if (AnyKeyDown(input, keys.sound)) Clicked_Sound();
   switch (currentMenu) {
     case MAIN_MENU:
-      if (AnyKeyDown(keys.previous)) Clicked_Prev();
-      if (AnyKeyDown(keys.next)) Clicked_Next();
-      if (AnyKeyDown(keys.confirm)) Clicked_CurrentButton();
-      if (AnyKeyDown(keys.about)) Clicked_About();
-      if (AnyKeyDown(keys.leaderboard)) Clicked_Leaderboard();
-      if (AnyKeyDown(keys.privacy)) OnPrivacyClick();
-      if (AnyKeyDown(keys.watchVideo) && RewardVideoCalling::is_reward_btn) Watch_Video();
+      if (AnyKeyDown(input, keys.previous)) Clicked_Prev();
+      if (AnyKeyDown(input, keys.next)) Clicked_Next();
+      if (AnyKeyDown(input, keys.confirm)) Clicked_CurrentButton();
+      if (AnyKeyDown(input, keys.about)) Clicked_About();
+      if (AnyKeyDown(input, keys.leaderboard)) Clicked_Leaderboard();
+      if (AnyKeyDown(input, keys.privacy)) OnPrivacyClick();
+      if (AnyKeyDown(input, keys.watchVideo) && RewardVideoCalling::is_reward_btn) Watch_Video();
       break;
     case LICE_MENU:
-      if (AnyKeyDown(keys.previous)) Clicked_PrevLicence();
-      if (AnyKeyDown(keys.next)) Clicked_NextLicence();
+      if (AnyKeyDown(input, keys.previous)) Clicked_PrevLicence();
+      if (AnyKeyDown(input, keys.next)) Clicked_NextLicence();
       break;
     case ACHI_MENU: {
-      int step = AnyKeyDown(keys.next) ? 1 : AnyKeyDown(keys.previous) ? -1 : 0;
+      int step = AnyKeyDown(input, keys.next) ? 1 : AnyKeyDown(input, keys.previous) ? -1 : 0;
       if (step != 0) {
         int picked = selectedAchievement + step;
         if (picked < 1) picked = kAchievements;
@@ -289,30 +308,28 @@ void Controller_MainMenu::KeyboardInput() {
       }
       break;
     }
-    case EXIT_MENU:
-      if (AnyKeyDown(keys.exitYes)) exit_yes();
-      if (AnyKeyDown(keys.rateUs)) rate_us();
-      if (AnyKeyDown(keys.moreGames)) Clicked_MoreGames();
-      if (AnyKeyDown(keys.watchVideo) && RewardVideoCalling::is_reward_btn) Watch_Video();
-      break;
     default:
       break;
   }
 }
 
 void Controller_MainMenu::InputHandler() {
-  if (Input::pointerDown()) {
-    touch_StartPos = Input::pointerPosition();
+  const engine::InputLayer& input = screenInput();
+  if (input.pointerDown()) {
+    touch_StartPos = input.pointerPosition();
     touch_StartTime = currentTime;
     touch_OnDragOwner = OnDragOwner(touch_StartPos);
+    swipeBegan_ = true;
   }
-  if (Input::pointerUp()) {
-    touch_EndPos = Input::pointerPosition();
+  // A swipe begins and ends on the menu itself: one begun under a prompt is no swipe.
+  if (input.pointerUp() && swipeBegan_) {
+    swipeBegan_ = false;
+    touch_EndPos = input.pointerPosition();
     touch_EndTime = currentTime;
-    // The carousel shows only on the main page, and the privacy text lies over it there.
-    const bool privacyShown = PrivacyPolicyPromt && PrivacyPolicyPromt->activeSelf();
-    if (currentMenu == MAIN_MENU && !privacyShown && !touch_OnDragOwner) MakeCalculation();
+    // The carousel shows only on the main page.
+    if (currentMenu == MAIN_MENU && !touch_OnDragOwner) MakeCalculation();
   }
+  if (!input.ownsInput()) swipeBegan_ = false;
 }
 
 bool Controller_MainMenu::OnDragOwner(engine::Vector2 pointer) {

@@ -9,6 +9,7 @@
 #include "game/menus/MenuKeySettings.h"
 
 namespace engine {
+class InputLayer;
 class UILabel;
 class UIScrollBar;
 }  // namespace engine
@@ -72,6 +73,7 @@ class Controller_MainMenu : public engine::Behaviour {
   // that starts on one of their buttons does not also step the carousel.
   std::vector<engine::GameObject*> dragOwners;
   bool touch_OnDragOwner = false;  // the last press landed on a drag owner's button
+  bool swipeBegan_ = false;        // the press under way began while the menu owned the input
   float currentTime = 0;           // s since the menu started
   int totalLicence = 1;
   engine::GameObject* SoundOn = nullptr;
@@ -132,6 +134,10 @@ class Controller_MainMenu : public engine::Behaviour {
  private:
   void BackKey();
   void KeyboardInput();
+  void ExitPromptKeys();
+  void PrivacyPageKeys();
+  // The layer the menu's pages read as.
+  static const engine::InputLayer& screenInput();
   void OpenExitPrompt();
   void ShowOptions();
   void SetPage(engine::GameObject* page, bool shown);

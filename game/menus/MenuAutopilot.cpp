@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/UIButton.h"
-#include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/Controller_MainMenu.h"
 #include "game/round/Autopilot.h"
 
@@ -23,12 +23,19 @@ bool Shown(const char* path) {
   return object && object->activeInHierarchy();
 }
 
-void ClickButton(const char* path) {
+// The autopilot presses as the player does: only a button that the input's owner reaches.
+bool ClickButton(const char* path) {
   GameObject* object = GameObject::Find(path);
+  if (object && !engine::InputLayer::Reaches(*object)) return false;
   auto* button = object ? object->GetComponent<engine::UIButton>() : nullptr;
   if (!button || !button->Click()) {
     engine::Log::Warning(std::string("autopilot: cannot press ") + path);
   }
+  return true;
+}
+
+bool ScreenOwnsInput() {
+  return engine::InputLayer::screen().ownsInput();
 }
 
 // The first behaviour in the scene that answers `handler`.
@@ -54,7 +61,7 @@ MenuAutopilot::Screen MenuAutopilot::Showing() const {
   if (Shown("Panel_PrivacyPolicy")) return Screen::Consent;
   const std::string& scene = engine::SceneManager::activeSceneName();
   if (scene == "Scene_Splash" && Shown("UI Root/privacy_policy_prompt")) return Screen::Splash;
-  if (Daily_Bonus_Controller::panelShown()) return Screen::DailyBonus;
+  if (Shown(kBonusPanel)) return Screen::DailyBonus;
   if (scene == "Scene_MainMenu" && Shown(kMainPage)) {
     GameObject* root = GameObject::Find("UI Root");
     auto* menu = root ? root->GetComponent<Controller_MainMenu>() : nullptr;
@@ -77,36 +84,38 @@ void MenuAutopilot::Update() {
   if (screen_ == Screen::None || answered_ || engine::World::current().sceneLoadPending()) return;
   shownFor_ += engine::Time::unscaledDeltaTime;
   if (shownFor_ < answerDelay) return;
-  answered_ = true;
-  Answer(screen_);
+  answered_ = Answer(screen_);
 }
 
-void MenuAutopilot::Answer(Screen screen) {
+bool MenuAutopilot::Answer(Screen screen) {
   switch (screen) {
     case Screen::Consent:
-      ClickButton(kConsentOk);
+      if (!ClickButton(kConsentOk)) return false;
       break;
     case Screen::Splash:
-      ClickButton(kSplashAccept);
+      if (!ClickButton(kSplashAccept)) return false;
       break;
     case Screen::DailyBonus:
-      ClickButton(kBonusOk);
+      if (!ClickButton(kBonusOk)) return false;
       break;
     case Screen::MainMenu:
+      if (!ScreenOwnsInput()) return false;
       if (!GameObject::Find("UI Root")->SendMessage("Clicked_Play")) {
         engine::Log::Warning("autopilot: the main menu has no Play");
       }
       break;
     case Screen::Garage:
+      if (!ScreenOwnsInput()) return false;
       if (!CallAnywhere("Clicked_Exit")) engine::Log::Warning("autopilot: the garage has no exit");
       break;
     case Screen::None:
-      break;
+      return true;
   }
   static constexpr const char* kNames[] = {
       "",          "the privacy consent", "the splash prompt", "the daily bonus", "the main menu",
       "the garage"};
   engine::Log::Info(std::string("autopilot: answered ") + kNames[static_cast<int>(screen)]);
+  return true;
 }
 
 }  // namespace taxi

@@ -18,6 +18,7 @@ class MenuAutopilot : public engine::Behaviour {
   static constexpr const char* kConsentOk = "PrivacyPolicy/Panel_PrivacyPolicy/Button_OK";
   static constexpr const char* kSplashAccept = "UI Root/privacy_policy_prompt/Button_Accept";
   static constexpr const char* kMainPage = "UI Root/MainMenu";
+  static constexpr const char* kBonusPanel = "UI Root/DailyBonus/Panel";
   static constexpr const char* kBonusOk = "UI Root/DailyBonus/Panel/Ok";
   static constexpr const char* kGarageScene = "Scene_Garage";
 
@@ -30,7 +31,8 @@ class MenuAutopilot : public engine::Behaviour {
  private:
   enum class Screen { None, Consent, Splash, DailyBonus, MainMenu, Garage };
   Screen Showing() const;
-  void Answer(Screen screen);
+  // False while the answer's button does not own the input (a prompt lies over it).
+  bool Answer(Screen screen);
 
   Screen screen_ = Screen::None;
   float shownFor_ = 0;  // s the current screen has been up

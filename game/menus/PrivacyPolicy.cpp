@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/services/Device.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UISprite.h"
 
 namespace taxi {
@@ -61,28 +61,20 @@ void PrivacyPolicy::PrivacyPolicyStart() {
   SetActive(Panel_PrivacyPolicyAccept, false);
 }
 
-bool PrivacyPolicy::Showing() {
-  for (const char* name : {"Panel_PrivacyPolicy", "Panel_PrivacyPolicyAccept"}) {
-    engine::GameObject* panel = engine::GameObject::Find(name);
-    if (panel && panel->activeInHierarchy()) return true;
-  }
-  return false;
-}
-
 void PrivacyPolicy::Update() {
-  using engine::Input;
-  if (Panel_PrivacyPolicyAccept && Panel_PrivacyPolicyAccept->activeInHierarchy()) {
-    if (Input::GetKeyDown("return") || Input::backPressed()) OnPrivacyBackButtonClick();
+  const engine::InputLayer& terms = engine::InputOwner::LayerOf(Panel_PrivacyPolicyAccept);
+  if (terms.GetKeyDown("return") || terms.backPressed()) {
+    OnPrivacyBackButtonClick();
     return;
   }
-  if (!Panel_PrivacyPolicy || !Panel_PrivacyPolicy->activeInHierarchy()) return;
-  if (Input::GetKeyDown("space")) {
+  const engine::InputLayer& policy = engine::InputOwner::LayerOf(Panel_PrivacyPolicy);
+  if (policy.GetKeyDown("space")) {
     engine::Transform* box = Panel_PrivacyPolicy->transform().Find("CheckBox");
     OnPrivacyCheckBoxButtonClick(box ? &box->gameObject() : nullptr);
   }
-  if (Input::GetKeyDown("l")) OnPrivacyButtonClick();
-  if (Input::GetKeyDown("return")) OnPrivacyOkButtonClick();
-  if (Input::backPressed()) OnPrivacyExitButtonClick();
+  if (policy.GetKeyDown("l")) OnPrivacyButtonClick();
+  if (policy.GetKeyDown("return")) OnPrivacyOkButtonClick();
+  if (policy.backPressed()) OnPrivacyExitButtonClick();
 }
 
 void PrivacyPolicy::OnPrivacyCheckBoxButtonClick(engine::GameObject* g) {

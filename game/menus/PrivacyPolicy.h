@@ -32,9 +32,6 @@ class PrivacyPolicy : public engine::Behaviour {
   void OnPrivacyExitButtonClick();
   void OnPrivacyBackButtonClick();
 
-  // Whether one of the two panels is up (the splash prompt waits below them).
-  static bool Showing();
-
   void Reflect(engine::Reflector& r) override;
   void Awake() override;
   void Start() override;

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Device.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIPointer.h"
 #include "engine/ui/UIRoot.h"
@@ -201,8 +202,17 @@ void Controller_CrossPromotion::Clicked_ButtonCurrent() {
 
 void Controller_CrossPromotion::InputHandler() {
   const engine::UIPointer& pointer = engine::UIPointer::current();
-  if (pointer.pressedThisFrame) touch_StartPos = pointer.position;
-  if (pointer.releasedThisFrame) {
+  // Only a drag that begins and ends while the widget's screen owns the input turns it.
+  if (!engine::InputLayer::Reaches(gameObject())) {
+    swipeBegan_ = false;
+    return;
+  }
+  if (pointer.pressedThisFrame) {
+    touch_StartPos = pointer.position;
+    swipeBegan_ = true;
+  }
+  if (pointer.releasedThisFrame && swipeBegan_) {
+    swipeBegan_ = false;
     touch_EndPos = pointer.position;
     MakeCalculation();
   }

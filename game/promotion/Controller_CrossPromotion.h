@@ -53,6 +53,7 @@ class Controller_CrossPromotion : public engine::Behaviour {
   engine::Vector3 CornerPosition;
   engine::Vector2 touch_StartPos;
   engine::Vector2 touch_EndPos;
+  bool swipeBegan_ = false;  // the press under way began while the widget took the input
   CrossPromotion* crossPromotion = nullptr;
 
   void Clicked_CrossPromo(engine::GameObject* clicked);

@@ -8,6 +8,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/InputOwner.h"
 #include "game/state/PreferenceArrays.h"
 
 namespace taxi {
@@ -50,6 +51,14 @@ void Rateus_Handler::Reflect(engine::Reflector& r) {
 
 std::string Rateus_Handler::StorePage() {
   return engine::Settings::Current().GetString("rateUs.storeUrl");
+}
+
+void Rateus_Handler::Update() {
+  if (engine::InputOwner::LayerOf(rate_us_Feedback_prompt).backPressed()) {
+    feedBack_close();
+  } else if (engine::InputOwner::LayerOf(rate_us_prompt).backPressed()) {
+    rate_later_fn();
+  }
 }
 
 void Rateus_Handler::rate_us() {

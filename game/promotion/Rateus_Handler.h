@@ -36,6 +36,8 @@ class Rateus_Handler : public engine::Behaviour {
   static std::string StorePage();
 
   void Reflect(engine::Reflector& r) override;
+  // The back key answers the prompt on top: LATER, or the thank-you note's OK.
+  void Update() override;
 
  private:
   bool NoticeShown() const;

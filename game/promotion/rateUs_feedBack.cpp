@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/Device.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
 
@@ -62,6 +63,10 @@ void rateUs_feedBack::Clicked_MailBox() {
   field->Select();
   engine::UILabel* label = MailBoxLabel();
   if (field->value().empty() && label) label->SetText("");
+}
+
+void rateUs_feedBack::Update() {
+  if (engine::InputOwner::LayerOf(&gameObject()).backPressed()) Clicked_Close();
 }
 
 void rateUs_feedBack::Clicked_Close() {

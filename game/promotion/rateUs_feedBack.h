@@ -44,6 +44,8 @@ class rateUs_feedBack : public engine::Behaviour {
   bool sending() const { return static_cast<bool>(send_); }
 
   void OnEnable() override;
+  // The back key is the form's CLOSE.
+  void Update() override;
   void Reflect(engine::Reflector& r) override;
 
  private:

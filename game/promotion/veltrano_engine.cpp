@@ -96,7 +96,23 @@ void veltrano_engine::LoadSkin() {
 }
 
 void veltrano_engine::Update() {
+  ShowPromptInput();
+  if (promptInput_.backPressed()) Back();
   SwipeTexture();
+}
+
+void veltrano_engine::ShowPromptInput() {
+  if (is_show_prompt && is_menu) {
+    promptInput_.Show();
+  } else {
+    promptInput_.Hide();
+  }
+}
+
+void veltrano_engine::Back() {
+  is_show_prompt = false;
+  is_active_menu = true;
+  is_menu = false;
 }
 
 void veltrano_engine::SwipeTexture() {
@@ -111,6 +127,8 @@ void veltrano_engine::SwipeTexture() {
 }
 
 void veltrano_engine::OnGUI() {
+  // Also here: the prompt may have opened after this frame's Update.
+  ShowPromptInput();
   if (is_show_prompt && is_menu) prompt_cp();
 }
 
@@ -141,16 +159,14 @@ void veltrano_engine::prompt_cp() {
   }
   const engine::Rect exitRect = sized(5, 255, txt_exit);
   engine::GUI::DrawTexture(exitRect, txt_exit);
-  if (engine::GUI::Button(exitRect, "")) engine::Device::Current().Quit();
-  if (engine::GUI::Button(sized(300, 260, _txt_rateus), _txt_rateus)) {
+  if (engine::GUI::Button(exitRect, "", promptInput_)) engine::Device::Current().Quit();
+  if (engine::GUI::Button(sized(300, 260, _txt_rateus), _txt_rateus, promptInput_)) {
     OpenLink("menus.rateLink");
   }
-  if (engine::GUI::Button(sized(640, 260, txt_back), txt_back)) {
-    is_show_prompt = false;
-    is_active_menu = true;
-    is_menu = false;
+  if (engine::GUI::Button(sized(640, 260, txt_back), txt_back, promptInput_)) Back();
+  if (engine::GUI::Button(sized(290, 360, games), games, promptInput_)) {
+    OpenLink("menus.developerPage");
   }
-  if (engine::GUI::Button(sized(290, 360, games), games)) OpenLink("menus.developerPage");
   engine::GUI::skin() = previous;
   engine::GUI::color = previousColor;
 }

@@ -7,13 +7,15 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/GUISkin.h"
+#include "engine/ui/InputLayer.h"
 
 namespace taxi {
 
 // The app's start-up behaviour in the first scene, kept for the whole run: it opens the splash
 // scene, takes the host's splash view away after a second, signs the player in, and holds the
 // two flags through which the main menu's exit prompt and the more-games prompt hand control
-// back and forth. The more-games prompt is drawn with the immediate-mode GUI while it is open.
+// back and forth. The more-games prompt is drawn with the immediate-mode GUI while it is open;
+// it owns the input then, and the back key works its BACK button.
 class veltrano_engine : public engine::Behaviour {
   TAXI_COMPONENT(veltrano_engine)
 
@@ -57,6 +59,10 @@ class veltrano_engine : public engine::Behaviour {
 
  private:
   void LoadSkin();
+  void ShowPromptInput();
+  void Back();
+
+  engine::InputLayer promptInput_;
 };
 
 }  // namespace taxi

@@ -14,8 +14,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/services/DesktopAds.h"
-#include "game/ads/LoadingAd.h"
+#include "engine/ui/InputLayer.h"
+#include "engine/ui/UIButton.h"
 #include "game/round/Controller_PickDrop.h"
 #include "game/state/Controller_StaticValues.h"
 
@@ -213,8 +213,15 @@ void Autopilot::Press(const char* handler) {
   }
 }
 
-bool Autopilot::AdCoversScreen() {
-  return engine::DesktopAds::Shared().card() || LoadingAd::AnyShown();
+bool Autopilot::CoveredFromOutside() const {
+  return !uiRoot_ || !engine::InputLayer::OwnerWithin(*uiRoot_);
+}
+
+bool Autopilot::AnswerRatePrompt() {
+  engine::GameObject* later = engine::GameObject::Find(kRateLaterPath);
+  if (!later || !later->activeInHierarchy() || !engine::InputLayer::Reaches(*later)) return false;
+  if (auto* button = later->GetComponent<engine::UIButton>()) button->Click();
+  return true;
 }
 
 void Autopilot::AnswerScreens() {
@@ -224,10 +231,11 @@ void Autopilot::AnswerScreens() {
     lastScreenState_ = state;
     screenTime_ = 0;
   }
-  // A full-screen ad, or the panel of one loading, hides the screen's buttons until it goes;
-  // the answer waits from then on.
-  if (AdCoversScreen()) {
+  // A full-screen ad, the panel of one loading or another prompt takes the input until it
+  // goes; the answer waits from then on.
+  if (CoveredFromOutside()) {
     screenTime_ = 0;
+    AnswerRatePrompt();
     return;
   }
   screenTime_ += engine::Time::unscaledDeltaTime;

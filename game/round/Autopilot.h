@@ -60,6 +60,7 @@ class Autopilot : public engine::Behaviour {
 
   // Set by the app's --autopilot flag; survives scene reloads.
   static inline bool enabled = false;
+  static constexpr const char* kRateLaterPath = "Rate_Us/rate_us_prompt_new/Panel/Later";
 
   Settings settings;
 
@@ -99,7 +100,10 @@ class Autopilot : public engine::Behaviour {
 
   bool FindScene();
   void AnswerScreens();
-  static bool AdCoversScreen();
+  // An ad, its panel or a prompt from outside the round's UI owns the input.
+  bool CoveredFromOutside() const;
+  // The rate prompt that game over may open: the autopilot answers it LATER.
+  static bool AnswerRatePrompt();
   void Press(const char* handler);
   void Drive(float dt);
   void ChooseTarget();

@@ -7,12 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/DrivingInput.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/DesktopHostActivity.h"
 #include "engine/services/Device.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/InputOwner.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
@@ -251,16 +251,25 @@ void Controller_GUIController::ShowNextStat() {
   SaveProgress();
 }
 
-bool Controller_GUIController::AnyKeyDown(const std::vector<std::string>& names) {
+bool Controller_GUIController::AnyKeyDown(const engine::InputLayer& input,
+                                          const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    if (engine::Input::GetKeyDown(name)) return true;
+    if (input.GetKeyDown(name)) return true;
   }
   return false;
 }
 
 void Controller_GUIController::HandleScreenKeys() {
-  const bool pauseKey =
-      engine::Input::backPressed() || DrivingInput::pressedThisFrame(DrivingAction::Pause);
+  // The round's screens read as their layer: the pause and end screens own the input while
+  // they show, and an ad or prompt over them takes it from them.
+  const engine::InputLayer& input =
+      SV::currentGameState == SV::GAME_PAUSE  ? engine::InputOwner::LayerOf(menu_GamePause)
+      : SV::currentGameState != SV::GAME_OVER ? engine::InputLayer::screen()
+      : menu_GameComp && menu_GameComp->activeInHierarchy()
+          ? engine::InputOwner::LayerOf(menu_GameComp)
+          : engine::InputOwner::LayerOf(menu_GameOver);
+  const bool pauseKey = input.backPressed() ||
+                        (input.ownsInput() && DrivingInput::pressedThisFrame(DrivingAction::Pause));
   // One screen action a frame: a key that opens a screen must not also work the new one.
   switch (SV::currentGameState) {
     case SV::GAME_PLAY:
@@ -269,22 +278,22 @@ void Controller_GUIController::HandleScreenKeys() {
     case SV::GAME_PAUSE:
       if (pauseKey) {
         Clicked_Resume();
-      } else if (AnyKeyDown(keys.restart)) {
+      } else if (AnyKeyDown(input, keys.restart)) {
         Clicked_Restart();
-      } else if (AnyKeyDown(keys.mainMenu)) {
+      } else if (AnyKeyDown(input, keys.mainMenu)) {
         Clicked_MainMenu();
-      } else if (AnyKeyDown(keys.tilt)) {
+      } else if (AnyKeyDown(input, keys.tilt)) {
         Clicked_Tilt();
-      } else if (AnyKeyDown(keys.buttons)) {
+      } else if (AnyKeyDown(input, keys.buttons)) {
         Clicked_JoyStick();
       }
       break;
     case SV::GAME_OVER:
-      if (AnyKeyDown(keys.confirm)) {
+      if (AnyKeyDown(input, keys.confirm)) {
         Clicked_Next();
-      } else if (AnyKeyDown(keys.restart)) {
+      } else if (AnyKeyDown(input, keys.restart)) {
         Clicked_Restart();
-      } else if (AnyKeyDown(keys.mainMenu)) {
+      } else if (AnyKeyDown(input, keys.mainMenu)) {
         Clicked_MainMenu();
       }
       break;
@@ -292,32 +301,32 @@ void Controller_GUIController::HandleScreenKeys() {
       if (tutorialParent && tutorialParent->activeInHierarchy()) {
         if (pauseKey) {
           Clicked_Tutorial_Done();
-        } else if (AnyKeyDown(keys.confirm)) {
+        } else if (AnyKeyDown(input, keys.confirm)) {
           if (currentTutorialScreen >= tutorialScreen_7) {
             Clicked_Tutorial_Done();
           } else {
             Clicked_Tutorial_Next();
           }
-        } else if (AnyKeyDown(keys.previousPage)) {
+        } else if (AnyKeyDown(input, keys.previousPage)) {
           Clicked_Tutorial_Back();
         }
       } else if (menu_ControlOption && menu_ControlOption->activeInHierarchy()) {
-        if (AnyKeyDown(keys.confirm)) {
+        if (AnyKeyDown(input, keys.confirm)) {
           Clicked_OkControl();
-        } else if (AnyKeyDown(keys.tilt)) {
+        } else if (AnyKeyDown(input, keys.tilt)) {
           Clicked_Tilt();
-        } else if (AnyKeyDown(keys.buttons)) {
+        } else if (AnyKeyDown(input, keys.buttons)) {
           Clicked_JoyStick();
-        } else if (AnyKeyDown(keys.dontShow)) {
+        } else if (AnyKeyDown(input, keys.dontShow)) {
           Clicked_DontShow();
         }
       } else if (menu_FareOption && menu_FareOption->activeInHierarchy()) {
-        if (AnyKeyDown(keys.confirm)) {
+        if (AnyKeyDown(input, keys.confirm)) {
           Clicked_OkFare();
           break;
         }
         for (int number = 1; number <= kFareCount; ++number) {
-          if (engine::Input::GetKeyDown(std::to_string(number))) {
+          if (input.GetKeyDown(std::to_string(number))) {
             Clicked_Fare(number);
             break;
           }

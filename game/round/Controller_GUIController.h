@@ -9,6 +9,7 @@
 #include "game/round/GUIKeySettings.h"
 
 namespace engine {
+class InputLayer;
 class Rigidbody;
 class UILabel;
 class UISprite;
@@ -156,8 +157,8 @@ class Controller_GUIController : public engine::Behaviour {
   void SubmitHighScore();
   void ShowPressedButtons();
   void HandleScreenKeys();
+  static bool AnyKeyDown(const engine::InputLayer& input, const std::vector<std::string>& names);
   static engine::Rigidbody* Taxi();
-  static bool AnyKeyDown(const std::vector<std::string>& names);
 };
 
 }  // namespace taxi

@@ -11,6 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Image.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/InputLayer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UIInput.h"
@@ -394,12 +395,14 @@ TEST(GUITest, ButtonIsTrueOnlyForAReleaseOverWhereItWasPressed) {
   pointer.pressPosition = {120, 110};
   pointer.position = {130, 120};
   pointer.releasedThisFrame = true;
-  EXPECT_TRUE(GUI::Button(rect, std::shared_ptr<Texture2D>()));
+  EXPECT_TRUE(GUI::Button(rect, std::shared_ptr<Texture2D>(), InputLayer::screen()));
   pointer.pressPosition = {10, 10};
-  EXPECT_FALSE(GUI::Button(rect, std::shared_ptr<Texture2D>())) << "pressed elsewhere";
+  EXPECT_FALSE(GUI::Button(rect, std::shared_ptr<Texture2D>(), InputLayer::screen()))
+      << "pressed elsewhere";
   pointer.pressPosition = {120, 110};
   pointer.releasedThisFrame = false;
-  EXPECT_FALSE(GUI::Button(rect, std::shared_ptr<Texture2D>())) << "still held";
+  EXPECT_FALSE(GUI::Button(rect, std::shared_ptr<Texture2D>(), InputLayer::screen()))
+      << "still held";
 }
 
 TEST(GUITest, BoxAndTextureAreRecordedTintedByTheGuiColour) {

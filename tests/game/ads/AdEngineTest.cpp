@@ -120,7 +120,8 @@ TEST_F(AdEngineTest, InterstitialTypeTwoServesAVideoFromTheVideoList) {
   EXPECT_EQ(hub.card()->kind, engine::AdKind::Video);
   Run(1.2f);  // watched to its end: a video in place of an interstitial pays nothing
   EXPECT_FALSE(AdEngine::videoAdReward);
-  EXPECT_EQ(events, (std::vector<std::string>{"OnInterLoadingAd", "OnLoadingAd", "OnAdLoaded"}));
+  // The video's own loading panel stands in for the interstitial's and closes with its answer.
+  EXPECT_EQ(events, (std::vector<std::string>{"OnLoadingAd", "OnAdLoaded"}));
 }
 
 TEST_F(AdEngineTest, AVideoAsInterstitialNeedsTwoVideoNetworks) {
@@ -128,8 +129,7 @@ TEST_F(AdEngineTest, AVideoAsInterstitialNeedsTwoVideoNetworks) {
     const char* videoList;
     bool served;
     std::vector<std::string> events;
-  } cases[] = {{"3", false, {"OnInterLoadingAd"}},
-               {"3#6", true, {"OnInterLoadingAd", "OnLoadingAd", "OnAdLoaded"}}};
+  } cases[] = {{"3", false, {}}, {"3#6", true, {"OnLoadingAd", "OnAdLoaded"}}};
   RecordEvents();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.videoList);
@@ -143,6 +143,42 @@ TEST_F(AdEngineTest, AVideoAsInterstitialNeedsTwoVideoNetworks) {
     EXPECT_EQ(hub.card().has_value(), c.served);
     EXPECT_EQ(events, c.events);
     Run(1.2f);
+  }
+}
+
+// Game over with nothing to ask for opens no loading panel; one whose network is not set up
+// closes it at once, since no answer will come.
+TEST_F(AdEngineTest, TheLoadingPanelOpensOnlyForAnAdThatIsAskedFor) {
+  struct Case {
+    const char* name;
+    const char* interAnswer;
+    const char* videoList;
+    bool removeAds;
+    bool zoneUnconfigured;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"remove-ads bought", "3~1", "3#4#6", true, false, {}},
+      {"unknown interstitial type", "3~7", "3#4#6", false, false, {}},
+      {"empty interstitial list", "~1", "3#4#6", false, false, {}},
+      {"video as interstitial, one video network", "3~2", "3", false, false, {}},
+      {"interstitial network not set up", "4~1", "3#4#6", false, true, {"OnInterAdLoaded"}},
+      {"video network not set up", "3~2", "4#3", false, true, {"OnAdLoaded"}},
+  };
+  RecordEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world = std::make_unique<engine::World>();
+    server->answers = {{"sdk/inter.aspx", {true, c.interAnswer}},
+                       {"sdk/reward.aspx", {true, c.videoList}}};
+    AdEngine* ads = ReadyManager();
+    AdEngine::isRemoveAds = c.removeAds;
+    if (c.zoneUnconfigured) AdEngine::is_Zone_Configured = false;
+    events.clear();
+    ads->fullAd();
+    Run(1);
+    EXPECT_EQ(events, c.events);
+    EXPECT_FALSE(hub.card());
+    AdEngine::isRemoveAds = false;
   }
 }
 
@@ -374,7 +410,7 @@ TEST_F(AdEngineTest, RemoveAdsStopsBannersAndInterstitialsButNotVideos) {
   Run(1);
   EXPECT_TRUE(hub.banners().empty());
   EXPECT_FALSE(hub.card());
-  EXPECT_EQ(events, (std::vector<std::string>{"OnInterLoadingAd"}));
+  EXPECT_TRUE(events.empty()) << "no loading panel for an ad that is never asked for";
   ads->videoAd();
   Run(0.3f);
   EXPECT_TRUE(hub.card());

@@ -144,19 +144,6 @@ TEST_F(LoadingAdTest, ReopeningStartsFromNothing) {
   EXPECT_EQ(percent->text(), "3%");
 }
 
-// What the autopilot asks before it answers a screen: is a loading panel up?
-TEST_F(LoadingAdTest, AnyShownFollowsThePanelUntilItGoes) {
-  EXPECT_FALSE(taxi::LoadingAd::AnyShown());
-  panel->SetActive(true);
-  EXPECT_TRUE(taxi::LoadingAd::AnyShown());
-  panel->SetActive(false);
-  EXPECT_FALSE(taxi::LoadingAd::AnyShown());
-  panel->SetActive(true);
-  engine::Destroy(panel);
-  Frame(0.5f);
-  EXPECT_FALSE(taxi::LoadingAd::AnyShown());
-}
-
 class RewardVideoCallingTest : public AdsFixture {
  protected:
   RewardVideoCallingTest() {

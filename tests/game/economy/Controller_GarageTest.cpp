@@ -224,4 +224,34 @@ TEST_F(GarageTest, DamagedStoredValuesNeverCrash) {
   }
 }
 
+// The buy prompt owns the keys while it shows: the garage's own keys (a line's number, Return
+// to drive off, the back key to leave) wait, and the prompt answers Escape with CANCEL and
+// Return with BUY, the purchase the player confirmed.
+TEST_F(GarageTest, TheBuyPromptTakesTheGaragesKeys) {
+  Open(8000);
+  Call("UI Root", "Clicked_GetSpeedOptions");
+  world.Frame(0.02f);
+  Call("UI Root", "Clicked_Speed_2");
+  world.Frame(0.02f);
+  ASSERT_TRUE(Shown("UI Root/Prompt_Buy"));
+  const int scene = garage->currentScene;
+  Key("1");
+  world.Frame(0.02f);
+  EXPECT_EQ(garage->currentScene, scene) << "a line's key below the prompt";
+  engine::InputFrame::Close();
+  engine::Input::InjectBack();
+  world.Frame(0.02f);
+  world.Frame(0.02f);
+  EXPECT_FALSE(Shown("UI Root/Prompt_Buy")) << "Escape is CANCEL";
+  EXPECT_EQ(SV::currentMoney, 8000);
+  EXPECT_FALSE(world.sceneLoadPending()) << "the same Escape does not leave the garage";
+  Call("UI Root", "Clicked_Speed_2");
+  world.Frame(0.02f);
+  Key("return");
+  world.Frame(0.02f);
+  EXPECT_FALSE(Shown("UI Root/Prompt_Buy"));
+  EXPECT_EQ(SV::currentMoney, 0) << "Return is BUY";
+  EXPECT_FALSE(world.sceneLoadPending()) << "the same Return does not drive off";
+}
+
 }  // namespace

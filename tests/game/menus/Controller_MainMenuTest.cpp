@@ -490,29 +490,35 @@ TEST_F(MainMenuTest, LicenceArrowsAndBadgesAnswerTheMouse) {
   EXPECT_EQ(Detail(), "HOT STREAK - Unlock 4th Engine");
 }
 
-// The first visit of a day shows the bonus panel over the menu; the menu waits for it.
+// The first visit of a day shows the bonus panel over the menu; the menu waits for it. Its
+// only answer, OK, is also Return and the back key; the key that takes the coins does not also
+// work the menu.
 TEST_F(MainMenuTest, DailyBonusPanelCoversTheMenuUntilItIsTaken) {
-  store.DeleteKey(taxi::Daily_Bonus_Controller::kVisitKey);
-  SV::currentMoney = 1200;  // the menu saves it as it starts
-  OpenMenu();
-  ASSERT_TRUE(Shown("UI Root/DailyBonus/Panel"));
-  const int bonus =
-      world.Find("UI Root/DailyBonus")->GetComponent<taxi::Daily_Bonus_Controller>()->bonusCoin;
-  Tap("right");
-  Back();
-  Press("UI Root/MainMenu/Button_About");
-  EXPECT_EQ(menu->currentOptionButton, 2);
-  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
-  EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
-  EXPECT_FALSE(Shown("UI Root/AboutMenu"));
-  Tap("return");
-  EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel"));
-  EXPECT_EQ(SV::currentMoney, 1200 + bonus);
-  EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << "the same Enter does not also press Play";
-  Tap("right");
-  EXPECT_EQ(menu->currentOptionButton, 3);
-  OpenMenu();
-  EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel")) << "once a day";
+  const std::pair<const char*, std::function<void()>> closers[] = {
+      {"return", [this] { Tap("return"); }}, {"back", [this] { Back(); }}};
+  for (const auto& [name, close] : closers) {
+    SCOPED_TRACE(name);
+    store.DeleteKey(taxi::Daily_Bonus_Controller::kVisitKey);
+    SV::currentMoney = 1200;  // the menu saves it as it starts
+    OpenMenu();
+    ASSERT_TRUE(Shown("UI Root/DailyBonus/Panel"));
+    const int bonus =
+        world.Find("UI Root/DailyBonus")->GetComponent<taxi::Daily_Bonus_Controller>()->bonusCoin;
+    Tap("right");
+    Press("UI Root/MainMenu/Button_About");
+    EXPECT_EQ(menu->currentOptionButton, 2);
+    EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU);
+    EXPECT_FALSE(Shown("UI Root/AboutMenu"));
+    close();
+    EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel"));
+    EXPECT_EQ(SV::currentMoney, 1200 + bonus);
+    EXPECT_EQ(menu->currentMenu, Menu::MAIN_MENU) << "the same key does not also work the menu";
+    EXPECT_FALSE(Shown("UI Root/Exit_prompt"));
+    Tap("right");
+    EXPECT_EQ(menu->currentOptionButton, 3);
+    OpenMenu();
+    EXPECT_FALSE(Shown("UI Root/DailyBonus/Panel")) << "once a day";
+  }
 }
 
 // A prompt or page over the menu takes every press on the part of the screen it covers: none

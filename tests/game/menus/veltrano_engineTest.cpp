@@ -73,22 +73,42 @@ TEST_F(VeltranoTest, PictureAlternatesThirtyThenTwentyNineFramesAgainstTwentyTwo
   EXPECT_EQ(runs, expected);
 }
 
+// The BACK button, or the back key, hands the menu back; a press only counts once the prompt
+// is up: the release of a click that opened it does nothing.
 TEST_F(VeltranoTest, MoreGamesPromptBackButtonHandsTheMenuBack) {
   veltrano_engine* start = Create();
   start->txt_back = start->more_games;
   world.Frame(0.02f);
-  veltrano_engine::is_show_prompt = true;
-  veltrano_engine::is_menu = true;
   // The back button sits at (640, 260) of the 800 x 480 layout.
   const float x = 650 * engine::Screen::width / 800.0f, y = 270 * engine::Screen::height / 480.0f;
   engine::UIPointer& pointer = engine::UIPointer::current();
-  pointer.position = pointer.pressPosition = {x, y};
-  pointer.releasedThisFrame = true;
+  auto open = [] {
+    veltrano_engine::is_show_prompt = true;
+    veltrano_engine::is_menu = true;
+    veltrano_engine::is_active_menu = false;
+  };
+  auto handedBack = [] {
+    return !veltrano_engine::is_show_prompt && veltrano_engine::is_active_menu &&
+           !veltrano_engine::is_menu;
+  };
+  pointer.Follow({x, y}, true, true, false);
   world.Frame(0.02f);
+  open();  // by the press of a button below
+  pointer.Follow({x, y}, false, false, true);
+  world.Frame(0.02f);
+  EXPECT_FALSE(handedBack()) << "the release of the press that opened it";
+  for (bool down : {true, false}) {
+    pointer.Follow({x, y}, down, down, !down);
+    world.Frame(0.02f);
+  }
+  EXPECT_TRUE(handedBack());
   pointer = {};
-  EXPECT_FALSE(veltrano_engine::is_show_prompt);
-  EXPECT_TRUE(veltrano_engine::is_active_menu);
-  EXPECT_FALSE(veltrano_engine::is_menu);
+  open();
+  world.Frame(0.02f);
+  engine::InputFrame::Close();
+  engine::Input::InjectBack();
+  world.Frame(0.02f);
+  EXPECT_TRUE(handedBack()) << "the back key";
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ TEST_F(AutopilotSceneTest, FromAFreshStartWinsTheFirstTwoWavesWithinTheirRoundTi
   EXPECT_EQ(SV::totalDelivery, 1);
   EXPECT_EQ(SV::currentControl, 2) << "the autopilot drives with the on-screen buttons";
 
-  // The game-over interstitial (its loading panel, then its card) covers the screen first;
-  // Next waits until it has gone.
+  // No ad network is set up in this city, so game over asks for no interstitial and no loading
+  // panel waits for one; any ad that did cover the screen would hold Next until it had gone.
   auto adCovers = [&] {
     bool loading = false;
     world.ForEachObject([&](engine::GameObject& object) {
@@ -51,7 +51,7 @@ TEST_F(AutopilotSceneTest, FromAFreshStartWinsTheFirstTwoWavesWithinTheirRoundTi
     return SV::currentGameState == SV::GAME_PLAY;
   });
   ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY) << "Next did not start the next round";
-  EXPECT_TRUE(adSeen);
+  EXPECT_FALSE(adSeen);
   EXPECT_FALSE(nextUnderTheAd);
   RunUntil(500 + 7 * 10,
            [] { return SV::currentGameState == SV::GAME_OVER && SV::currentWave == 2; });

@@ -612,8 +612,9 @@ TEST_F(GUIControllerTest, GameOverShowsTheWonOrLostScreenWithTheScore) {
   engine::Settings online;
   online.Set("device.reachability", "lan");
   engine::Device::SetCurrent(std::make_unique<engine::DesktopDevice>("", online));
+  // No network is set up here, so the interstitial chain ends as it starts.
   int interstitialsAskedFor = 0;
-  taxi::AdEngine::OnInterLoadingAd.Add(this, [&] { ++interstitialsAskedFor; });
+  taxi::AdEngine::OnInterAdLoaded.Add(this, [&] { ++interstitialsAskedFor; });
   SV::currentScore = 420;
   car->SetVelocity({5, 0, 5});
   car->SetAngularVelocity({0, 1, 0});
@@ -626,7 +627,7 @@ TEST_F(GUIControllerTest, GameOverShowsTheWonOrLostScreenWithTheScore) {
   EXPECT_EQ(car->velocity(), Vector3::zero());
   EXPECT_EQ(car->angularVelocity(), Vector3::zero());
   EXPECT_EQ(interstitialsAskedFor, 1);
-  taxi::AdEngine::OnInterLoadingAd.Remove(this);
+  taxi::AdEngine::OnInterAdLoaded.Remove(this);
   engine::Device::SetCurrent(nullptr);
 
   SV::gameWin = true;
