@@ -14,9 +14,11 @@
 namespace engine {
 namespace {
 
-bool AnyHeld(const std::vector<std::string>& keys) {
-  return std::any_of(keys.begin(), keys.end(),
-                     [](const std::string& k) { return Input::GetKey(k); });
+// The keyboard's part only: the d-pad steers the buttons' scheme, the stick tilts.
+bool AnyKeyboardKeyHeld(const std::vector<std::string>& keys) {
+  return std::any_of(keys.begin(), keys.end(), [](const std::string& k) {
+    return !Input::IsGamepadName(k) && Input::GetKey(k);
+  });
 }
 
 // Window height for flipping SDL's top-left pixel rows to our bottom-left origin.
@@ -198,8 +200,9 @@ void InputSystem::CloseGamepad(SDL_JoystickID instance) {
 
 void InputSystem::UpdateTilt(float seconds) {
   float target = 0;
-  if (AnyHeld(settings_.tiltLeftKeys)) target -= settings_.keyTilt;
-  if (AnyHeld(settings_.tiltRightKeys)) target += settings_.keyTilt;
+  const DrivingKeyMap& map = DrivingInput::keyMap();
+  if (AnyKeyboardKeyHeld(map.left)) target -= settings_.keyTilt;
+  if (AnyKeyboardKeyHeld(map.right)) target += settings_.keyTilt;
   keyTilt_ = Mathf::MoveTowards(keyTilt_, target, settings_.keyTiltRate * seconds);
   Input::SetDeviceTilt(keyTilt_ + Input::GetGamepadAxis(settings_.tiltAxis));
 }

@@ -27,6 +27,7 @@
 #include "game/ads/RewardVideoCalling.h"
 #include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/Controller_AchieManager.h"
+#include "game/menus/Controller_Options.h"
 #include "game/promotion/Rateus_Handler.h"
 #include "game/promotion/veltrano_engine.h"
 #include "game/state/Controller_StaticValues.h"
@@ -58,8 +59,8 @@ const char* const Controller_MainMenu::kAchievementDetails[kAchievements] = {
     "HOT STREAK - Unlock 4th Engine",
 };
 
-const char* const Controller_MainMenu::kOptionNames[6] = {"ABOUT",        "PLAY",    "SOUND",
-                                                          "ACHIEVEMENTS", "LICENCE", "HELP"};
+const char* const Controller_MainMenu::kOptionNames[7] = {
+    "ABOUT", "PLAY", "SOUND", "ACHIEVEMENTS", "LICENCE", "HELP", "OPTIONS"};
 
 namespace {
 
@@ -93,6 +94,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Field("privacyLineHeight", privacyLineHeight);
   r.Field("privacyViewHeight", privacyViewHeight);
   r.Field("dragOwners", dragOwners);
+  r.Field("gameObject_OptionsMenu", gameObject_OptionsMenu);
   r.Field("currentMenu", currentMenu);
   r.Field("currentLicenceShow", currentLicenceShow);
   r.Field("totalOptionButton", totalOptionButton);
@@ -107,6 +109,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Handler("Clicked_Achievment", [this] { Clicked_Achievment(); });
   r.Handler("Clicked_License", [this] { Clicked_License(); });
   r.Handler("Clicked_Help", [this] { Clicked_Help(); });
+  r.Handler("Clicked_Options", [this] { Clicked_Options(); });
   r.Handler("Clicked_CurrentButton", [this] { Clicked_CurrentButton(); });
   r.Handler("Clicked_Prev", [this] { Clicked_Prev(); });
   r.Handler("Clicked_Next", [this] { Clicked_Next(); });
@@ -115,6 +118,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Handler("Clicked_Back_AboutMenu", [this] { Clicked_Back_AboutMenu(); });
   r.Handler("Clicked_Back_LiceMenu", [this] { Clicked_Back_LiceMenu(); });
   r.Handler("Clicked_Back_HelpMenu", [this] { Clicked_Back_HelpMenu(); });
+  r.Handler("Clicked_Back_OptionsMenu", [this] { Clicked_Back_OptionsMenu(); });
   r.Handler("Clicked_Back_MainMenu", [this] { Clicked_Back_MainMenu(); });
   r.Handler("Clicked_NextLicence", [this] { Clicked_NextLicence(); });
   r.Handler("Clicked_PrevLicence", [this] { Clicked_PrevLicence(); });
@@ -171,9 +175,10 @@ void Controller_MainMenu::Start() {
   button_Prev = GameObject::Find("UI Root/MainMenu/Butons_MainMenu/Button_Prev");
   button_Next = GameObject::Find("UI Root/MainMenu/Butons_MainMenu/Button_Next");
   touchThreshhold_X = static_cast<float>(engine::Screen::width) * kSwipeShare;
+  options = gameObject().GetComponent<Controller_Options>();
   for (GameObject* page :
        {gameObject_AboutMenu, gameObject_AchieMenu, gameObject_LicenseMenu, gameObject_HelpMenu,
-        gameObject_LoadMenu, PrivacyPolicyPromt, Exit_Prompt}) {
+        gameObject_LoadMenu, PrivacyPolicyPromt, Exit_Prompt, gameObject_OptionsMenu}) {
     SetPage(page, false);
   }
   currentMenu = MAIN_MENU;
@@ -207,8 +212,9 @@ void Controller_MainMenu::Update() {
   SetPage(videoAd_Btn, offerVideo);
   SetPage(videoAdExit_Btn, offerVideo);
   UpdtaeTime();
-  // The daily bonus panel covers the menu: swipes and keys wait until it is answered.
-  if (!Daily_Bonus_Controller::panelShown()) {
+  // The daily bonus panel covers the menu: swipes and keys wait until it is answered. A key
+  // being rebound on the options page is that page's alone.
+  if (!Daily_Bonus_Controller::panelShown() && !(options && options->TakesKeys())) {
     InputHandler();
     if (Input::backPressed()) {
       BackKey();
@@ -240,6 +246,7 @@ void Controller_MainMenu::BackKey() {
     case ABOUT_MENU:
     case LICE_MENU:
     case HELP_MENU:
+    case OPTIONS_MENU:
       Clicked_Back();
       break;
     case EXIT_MENU:
@@ -335,26 +342,33 @@ void Controller_MainMenu::MakeCalculation() {
   }
 }
 
+std::uint8_t Controller_MainMenu::CarouselStep(std::uint8_t option, int by) {
+  const auto at = std::find(kCarousel.begin(), kCarousel.end(), option);
+  const int count = static_cast<int>(kCarousel.size());
+  const int index = at == kCarousel.end() ? 0 : static_cast<int>(at - kCarousel.begin());
+  return kCarousel[static_cast<size_t>((index + by + count) % count)];
+}
+
 void Controller_MainMenu::IncOption() {
   prevOptionButton = currentOptionButton;
   currentOptionButton = nextOptionButton;
-  nextOptionButton = currentOptionButton + 1 > totalOptionButton ? 2 : currentOptionButton + 1;
+  nextOptionButton = CarouselStep(currentOptionButton, 1);
   ShowOptions();
 }
 
 void Controller_MainMenu::DecOption() {
   nextOptionButton = currentOptionButton;
   currentOptionButton = prevOptionButton;
-  prevOptionButton = currentOptionButton - 1 < 2 ? totalOptionButton : currentOptionButton - 1;
+  prevOptionButton = CarouselStep(currentOptionButton, -1);
   ShowOptions();
 }
 
 void Controller_MainMenu::ShowOptions() {
-  auto show = [](GameObject* button, int option) {
+  auto show = [this](GameObject* button, int option) {
     if (!button) return;
     engine::Transform* caption = button->transform().Find("Label");
     auto* text = caption ? caption->gameObject().GetComponent<engine::UILabel>() : nullptr;
-    if (text && option >= 1 && option <= 6) text->SetText(kOptionNames[option - 1]);
+    if (text && option >= 1 && option <= totalOptionButton) text->SetText(kOptionNames[option - 1]);
   };
   show(button_Current, currentOptionButton);
   show(button_Prev, prevOptionButton);
@@ -390,6 +404,9 @@ void Controller_MainMenu::Clicked_CurrentButton() {
     case 6:
       Clicked_Help();
       break;
+    case OPTIONS_OPTION:
+      Clicked_Options();
+      break;
     default:
       break;
   }
@@ -407,6 +424,14 @@ void Controller_MainMenu::Clicked_Help() {
   SetPage(gameObject_MainMenu, false);
   SetPage(gameObject_HelpMenu, true);
   currentMenu = HELP_MENU;
+}
+
+void Controller_MainMenu::Clicked_Options() {
+  if (currentMenu != MAIN_MENU) return;
+  SetPage(gameObject_MainMenu, false);
+  SetPage(gameObject_OptionsMenu, true);
+  currentMenu = OPTIONS_MENU;
+  if (options) options->Open();
 }
 
 void Controller_MainMenu::Clicked_Achievment() {
@@ -481,6 +506,9 @@ void Controller_MainMenu::Clicked_Back() {
     case HELP_MENU:
       Clicked_Back_HelpMenu();
       break;
+    case OPTIONS_MENU:
+      Clicked_Back_OptionsMenu();
+      break;
     default:
       break;
   }
@@ -510,6 +538,14 @@ void Controller_MainMenu::Clicked_Back_LiceMenu() {
 void Controller_MainMenu::Clicked_Back_HelpMenu() {
   if (currentMenu != HELP_MENU) return;
   SetPage(gameObject_HelpMenu, false);
+  SetPage(gameObject_MainMenu, true);
+  currentMenu = MAIN_MENU;
+}
+
+void Controller_MainMenu::Clicked_Back_OptionsMenu() {
+  if (currentMenu != OPTIONS_MENU) return;
+  if (options) options->CancelRebind();
+  SetPage(gameObject_OptionsMenu, false);
   SetPage(gameObject_MainMenu, true);
   currentMenu = MAIN_MENU;
 }
