@@ -119,6 +119,10 @@ bool Input::backPressed() {
   return State().backFrame == Time::frameCount;
 }
 
+bool Input::confirmPressed() {
+  return GetKeyDown("return") || GetKeyDown("gamepad a");
+}
+
 Vector3 Input::acceleration() {
   const InputState& state = State();
   const float x = std::clamp(state.injectedTilt + state.deviceTilt, -1.0f, 1.0f);

@@ -37,6 +37,8 @@ class Input {
 
   // The back key went down this frame: Escape, a phone's back key or the gamepad's back button.
   static bool backPressed();
+  // The key that answers a screen went down this frame: Return or the gamepad's A.
+  static bool confirmPressed();
   // Like a phone's accelerometer held flat, in g: x is the tilt to the right, within -1..1.
   static Vector3 acceleration();
   // A gamepad stick or trigger by name ("leftx", "lefty", "rightx", "righty", "lefttrigger",

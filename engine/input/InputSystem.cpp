@@ -64,7 +64,8 @@ InputSystem::~InputSystem() {
 }
 
 void InputSystem::PollInput() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) PollDevices();
+  // Headless, gamepads count once the host has started them (a test's virtual pad).
+  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) PollDevices();
   UpdateTilt(Time::unscaledDeltaTime);
   DrivingInput::RefreshFromDevices();
 }

@@ -432,7 +432,7 @@ void Controller_Garage::Update() {
 void Controller_Garage::KeyboardShortcuts() {
   using engine::Input;
   if (Prompt_Buy && Prompt_Buy->activeSelf()) {
-    if (Input::GetKeyDown("return")) Clicked_Buy();
+    if (Input::confirmPressed()) Clicked_Buy();
     if (Input::GetKeyDown("backspace")) Clicked_Cancel();
     if (Input::GetKeyDown("c")) Clicked_MoreCoins();
     return;
@@ -441,13 +441,13 @@ void Controller_Garage::KeyboardShortcuts() {
     for (int l = 0; l < kLineCount; ++l) {
       if (Input::GetKeyDown(std::to_string(l + 1))) Clicked_GetOptions(LineOf(l));
     }
-    if (Input::GetKeyDown("return")) Clicked_Exit();
+    if (Input::confirmPressed()) Clicked_Exit();
   } else if (currentScene >= TOP_SPEED_OPTIONS && currentScene <= TYRE_OPTIONS) {
     const Line line = LineOf(currentScene - TOP_SPEED_OPTIONS);
     for (int n = 0; n < kOptionCount; ++n) {
       if (Input::GetKeyDown(std::to_string(n + 1))) Clicked_Option(line, n);
     }
-    if (Input::GetKeyDown("return")) Clicked_Ok(line);
+    if (Input::confirmPressed()) Clicked_Ok(line);
   }
 }
 

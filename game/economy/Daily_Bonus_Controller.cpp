@@ -119,7 +119,7 @@ void Daily_Bonus_Controller::Clicked_Bonus_Button_Ok() {
 }
 
 void Daily_Bonus_Controller::Update() {
-  if (panelShown() && live_ == this && engine::Input::GetKeyDown("return")) {
+  if (panelShown() && live_ == this && engine::Input::confirmPressed()) {
     Clicked_Bonus_Button_Ok();
   }
 }

@@ -26,7 +26,7 @@ void Controller_EngineUI::Start() {
 void Controller_EngineUI::Update() {
   if (!privacy_policy_prompt || !privacy_policy_prompt->activeSelf()) return;
   // A load already asked for this frame (the consent's own OK) takes the key press.
-  if (!engine::Input::GetKeyDown("return") || PrivacyPolicy::Showing()) return;
+  if (!engine::Input::confirmPressed() || PrivacyPolicy::Showing()) return;
   if (!engine::World::current().sceneLoadPending()) PrivacyPolicyAccept();
 }
 

@@ -72,7 +72,7 @@ bool PrivacyPolicy::Showing() {
 void PrivacyPolicy::Update() {
   using engine::Input;
   if (Panel_PrivacyPolicyAccept && Panel_PrivacyPolicyAccept->activeInHierarchy()) {
-    if (Input::GetKeyDown("return") || Input::backPressed()) OnPrivacyBackButtonClick();
+    if (Input::confirmPressed() || Input::backPressed()) OnPrivacyBackButtonClick();
     return;
   }
   if (!Panel_PrivacyPolicy || !Panel_PrivacyPolicy->activeInHierarchy()) return;
@@ -81,7 +81,7 @@ void PrivacyPolicy::Update() {
     OnPrivacyCheckBoxButtonClick(box ? &box->gameObject() : nullptr);
   }
   if (Input::GetKeyDown("l")) OnPrivacyButtonClick();
-  if (Input::GetKeyDown("return")) OnPrivacyOkButtonClick();
+  if (Input::confirmPressed()) OnPrivacyOkButtonClick();
   if (Input::backPressed()) OnPrivacyExitButtonClick();
 }
 
