@@ -524,7 +524,7 @@ def options_page():
     d = PAGE
     rows = [options_row(name, caption, kind, what, OPTION_ROW_TOP - OPTION_ROW_STEP * i)
             for i, (name, caption, kind, what) in enumerate(OPTION_ROWS)]
-    focus = node("Focus", (0, OPTION_ROW_TOP), [sprite(1080, 46, [1, 1, 1, 0.12], d + 1,
+    focus = node("Focus", (0, OPTION_ROW_TOP), [sprite(1080, 46, YELLOW[:3] + [0.3], d + 1,
                                                        "white")])
     return page("OptionsMenu", "OPTIONS", [focus] + rows, "Clicked_Back_OptionsMenu",
                 OPTIONS_KEYS)
