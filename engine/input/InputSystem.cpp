@@ -11,6 +11,10 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputFrame.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -76,6 +80,10 @@ void InputSystem::PresentFrame() {
 
 void InputSystem::PollDevices() {
   if (!gamepadsStarted_) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's session-bus connection lives until the process ends; it is not ours to free.
+    __lsan::ScopedDisabler systemLibraries;
+#endif
     gamepadsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     // Pads already plugged in arrive as "device added" events.
   }

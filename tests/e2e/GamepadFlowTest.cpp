@@ -10,6 +10,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/game/menus/MenuFixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr float kFrame = 0.02f;  // s
@@ -19,7 +23,13 @@ constexpr float kFrame = 0.02f;  // s
 class GamepadFlowTest : public MenuFixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      // SDL's session-bus connection lives until the process ends; it is not ours to free.
+      __lsan::ScopedDisabler systemLibraries;
+#endif
+      ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
     const int index = SDL_JoystickAttachVirtual(
         SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
