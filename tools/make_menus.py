@@ -500,7 +500,9 @@ def options_row(name, caption, kind, what, y):
         kids += [
             button("Button_Down", (-80, 0), 56, 40, "-", BLUE, d + 3, click="Clicked_%sDown" % what,
                    size=30),
-            node("Bar", (130, 0), [sprite(SLIDER_W, 18, [1, 1, 1, 0.15], d + 2, "white")],
+            # A press on the bar sets the volume under the pointer; a drag follows it.
+            node("Bar", (130, 0), [sprite(SLIDER_W, 18, [1, 1, 1, 0.15], d + 2, "white"),
+                                   {"type": "UIButton", "onPress": [Call("On%sBarPress" % what)]}],
                  [node("Fill", (0, 0), [sprite(SLIDER_W, 18, YELLOW, d + 3, "white",
                                                fillAmount=1)])]),
             button("Button_Up", (340, 0), 56, 40, "+", BLUE, d + 3, click="Clicked_%sUp" % what,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,8 @@
 #include "engine/input/Input.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIPointer.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "game/state/Controller_StaticValues.h"
 #include "game/traffic/QualityLevel.h"
@@ -59,6 +62,8 @@ void Controller_Options::Reflect(engine::Reflector& r) {
   r.Handler("Clicked_MusicUp", [this] { ChangeMusic(kVolumeStep); });
   r.Handler("Clicked_EffectsDown", [this] { ChangeEffects(-kVolumeStep); });
   r.Handler("Clicked_EffectsUp", [this] { ChangeEffects(kVolumeStep); });
+  r.Handler("OnMusicBarPress", [this] { PressVolumeBar(musicBar); });
+  r.Handler("OnEffectsBarPress", [this] { PressVolumeBar(effectsBar); });
   r.Handler("Clicked_QualityDown", [this] { ChangeQuality(-1); });
   r.Handler("Clicked_QualityUp", [this] { ChangeQuality(1); });
   r.Handler("Clicked_Fullscreen", [this] { Clicked_Fullscreen(); });
@@ -91,6 +96,28 @@ void Controller_Options::ChangeEffects(int byPercent) {
 void Controller_Options::ChangeQuality(int by) {
   options.quality =
       engine::Mathf::Clamp(options.quality + by, QualityLevel::kLowest, QualityLevel::kHighest);
+  Changed();
+}
+
+void Controller_Options::PressVolumeBar(engine::UISprite* bar) {
+  draggedBar_ = bar;
+  DragVolumeBar();
+}
+
+void Controller_Options::DragVolumeBar() {
+  auto* root = gameObject().GetComponent<engine::UIRoot>();
+  if (!draggedBar_ || !root) return;
+  const engine::Matrix4x4 toScreen = root->LocalToScreen(draggedBar_->transform());
+  const float half = draggedBar_->width / 2;
+  const float left = toScreen.MultiplyPoint3x4({-half, 0, 0}).x;
+  const float right = toScreen.MultiplyPoint3x4({half, 0, 0}).x;
+  if (right <= left) return;
+  const float share = (engine::UIPointer::current().position.x - left) / (right - left);
+  const int volume = engine::Mathf::Clamp(
+      static_cast<int>(std::lround(share * GameOptions::kFullVolume)), 0, GameOptions::kFullVolume);
+  int& target = draggedBar_ == musicBar ? options.musicVolume : options.effectsVolume;
+  if (volume == target) return;
+  target = volume;
   Changed();
 }
 
@@ -127,7 +154,15 @@ bool Controller_Options::TakesKeys() const {
 void Controller_Options::Update() {
   if (!page || !page->activeInHierarchy()) {
     rebinding_.reset();
+    draggedBar_ = nullptr;
     return;
+  }
+  if (draggedBar_) {
+    if (engine::UIPointer::current().down) {
+      DragVolumeBar();
+    } else {
+      draggedBar_ = nullptr;
+    }
   }
   if (rebinding_) {
     if (engine::Time::frameCount >= rebindFromFrame_) ReadRebindKey();

@@ -57,6 +57,8 @@ class Controller_Options : public engine::Behaviour {
   void ChangeMusic(int byPercent);
   void ChangeEffects(int byPercent);
   void ChangeQuality(int by);
+  // A press on a volume bar sets the volume under the pointer, and drags it while held.
+  void PressVolumeBar(engine::UISprite* bar);
   void Clicked_Fullscreen();
   void Clicked_ControlScheme();
   // Waits for the next key for the rebound action `index` (0 .. kKeyRows - 1).
@@ -71,6 +73,7 @@ class Controller_Options : public engine::Behaviour {
 
  private:
   void ReadRebindKey();
+  void DragVolumeBar();
   void ReadKeys();
   void Activate(int row, int step);
   void Changed();
@@ -78,6 +81,7 @@ class Controller_Options : public engine::Behaviour {
   static std::string KeyCaption(const std::string& key);
 
   std::optional<engine::DrivingAction> rebinding_;
+  engine::UISprite* draggedBar_ = nullptr;
   int rebindFromFrame_ = 0;  // the press that began the wait is not the new key
   int keysTakenFrame_ = -1;
 };

@@ -5,6 +5,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIPointer.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "game/ads/AdEngine.h"
 #include "game/menus/Controller_AchieManager.h"
@@ -57,6 +59,22 @@ class OptionsTest : public MenuFixture {
     engine::Transform* caption =
         options->keyButtons.at(static_cast<size_t>(row))->transform().Find("Label");
     return caption ? Text(caption->gameObject().GetComponent<engine::UILabel>()) : "<none>";
+  }
+
+  // The pointer over `bar` at `share` of its width from the left, down or up, for one frame.
+  void PointerOn(engine::UISprite* bar, float share, bool down) {
+    auto* ui = world.Find("UI Root")->GetComponent<engine::UIRoot>();
+    const engine::Vector3 at =
+        ui->LocalToScreen(bar->transform()).MultiplyPoint3x4({(share - 0.5f) * bar->width, 0, 0});
+    engine::UIPointer& pointer = engine::UIPointer::current();
+    pointer.position = {at.x, at.y};
+    if (down && !pointer.down) pointer.pressPosition = pointer.position;
+    pointer.pressedThisFrame = down && !pointer.down;
+    pointer.releasedThisFrame = !down && pointer.down;
+    pointer.down = down;
+    engine::InputFrame::Close();
+    engine::Input::InjectPointer(at.x, engine::Screen::height - at.y, down);
+    world.Frame(0.02f);
   }
 
   Menu* menu = nullptr;
@@ -150,6 +168,26 @@ TEST_F(OptionsTest, SlidersAndQualityStopAtTheirEnds) {
   }
   EXPECT_FLOAT_EQ(AudioMixer::volume(AudioGroup::Effects), 0);
   EXPECT_EQ(taxi::QualityLevel::Current(), 0);
+}
+
+// A volume bar is a slider: a press sets the volume under the pointer and a drag follows it,
+// past the ends too, until the pointer lets go.
+TEST_F(OptionsTest, AVolumeBarFollowsThePointerWhileItIsHeld) {
+  struct Step {
+    float share;  // of the bar's width, from the left
+    bool down;
+    int music;  // % after the step
+  };
+  const Step steps[] = {{0.25f, true, 25}, {0.6f, true, 60}, {1.4f, true, 100},
+                        {-0.3f, true, 0},  {0.5f, false, 0}, {0.8f, false, 0}};
+  for (const Step& s : steps) {
+    PointerOn(options->musicBar, s.share, s.down);
+    EXPECT_EQ(options->options.musicVolume, s.music) << s.share << (s.down ? " held" : " up");
+  }
+  EXPECT_EQ(options->options.effectsVolume, GameOptions::kFullVolume) << "the other bar stays";
+  EXPECT_FLOAT_EQ(AudioMixer::volume(AudioGroup::Music), 0);
+  EXPECT_EQ(store.GetInt(GameOptions::kMusicVolumeKey, -1), 0);
+  engine::UIPointer::current() = {};
 }
 
 // A press on a key's button waits for the next key: a free key binds, a taken one changes
