@@ -364,11 +364,13 @@ void Controller_MainMenu::DecOption() {
 }
 
 void Controller_MainMenu::ShowOptions() {
-  auto show = [this](GameObject* button, int option) {
+  auto show = [](GameObject* button, int option) {
     if (!button) return;
     engine::Transform* caption = button->transform().Find("Label");
     auto* text = caption ? caption->gameObject().GetComponent<engine::UILabel>() : nullptr;
-    if (text && option >= 1 && option <= totalOptionButton) text->SetText(kOptionNames[option - 1]);
+    if (text && option >= 1 && option <= static_cast<int>(std::size(kOptionNames))) {
+      text->SetText(kOptionNames[option - 1]);
+    }
   };
   show(button_Current, currentOptionButton);
   show(button_Prev, prevOptionButton);

@@ -235,13 +235,15 @@ std::string Controller_Options::KeyCaption(const std::string& key) {
 }
 
 void Controller_Options::Show() {
-  if (musicBar) musicBar->SetFillAmount(static_cast<float>(options.musicVolume) / 100);
-  if (effectsBar) effectsBar->SetFillAmount(static_cast<float>(options.effectsVolume) / 100);
+  constexpr float kFull = GameOptions::kFullVolume;
+  if (musicBar) musicBar->SetFillAmount(static_cast<float>(options.musicVolume) / kFull);
+  if (effectsBar) effectsBar->SetFillAmount(static_cast<float>(options.effectsVolume) / kFull);
   Write(musicValue, std::to_string(options.musicVolume) + " %");
   Write(effectsValue, std::to_string(options.effectsVolume) + " %");
   Write(fullscreenValue, options.fullscreen ? kOn : kOff);
   Write(qualityValue, std::to_string(options.quality) + "  " +
-                          kQualityNames[engine::Mathf::Clamp(options.quality, 0, 5)]);
+                          kQualityNames[engine::Mathf::Clamp(options.quality, QualityLevel::kLowest,
+                                                             QualityLevel::kHighest)]);
   Write(controlValue, SV::currentControl == 2 ? kButtons : kTilt);
   for (int i = 0; i < kKeyRows && i < static_cast<int>(keyButtons.size()); ++i) {
     engine::GameObject* button = keyButtons[static_cast<size_t>(i)];
