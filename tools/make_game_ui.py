@@ -123,6 +123,8 @@ def hud():
               text("Label", "0", 44, HUD + 1, (20, 0))]),
         speed_row,
         stat,
+        # The driving keys as bound, written by the game; clear of the bottom buttons.
+        node("KeyHints", (0, -340), [label("", 18, HUD + 1), {"type": "DrivingKeyHints"}]),
         button("Pause", (598, 318), 76, 76, "II", YELLOW, HUD, click="Clicked_Pause", size=40),
         button("BonusButton", (440, 88), 240, 70, "BONUS +10 $", GREEN, HUD,
                click="Clicked_BonusButton", size=28),

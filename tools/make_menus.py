@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the scenes around a round: the splash scene (assets/scenes/Scene_Splash.json) with its
 privacy prompt, the main menu (assets/scenes/Scene_MainMenu.json) with the carousel, the about,
-help, achievements, licence, privacy, loading and exit pages, the first start's consent panels
+help, achievements, licence, options, privacy, loading and exit pages, the first start's consent panels
 (assets/templates/PrivacyPolicy.json, placed in the first scene), the menu pictures
 (assets/sprites/menu.png + menu.json) and the more-games prompt's pictures
 (assets/textures/promo_*.png). Same look as the game scene's UI. Only the standard library."""
@@ -475,6 +475,86 @@ def licence_page():
                 "Left / Right licence   Esc back   S sound")
 
 
+# The options page's rows, top to bottom, as the keyboard walks them: name, caption, kind.
+OPTION_ROWS = [
+    ("Row_Music", "MUSIC VOLUME", "slider", "Music"),
+    ("Row_Effects", "EFFECTS VOLUME", "slider", "Effects"),
+    ("Row_Fullscreen", "FULLSCREEN", "toggle", "Clicked_Fullscreen"),
+    ("Row_Quality", "GRAPHICS QUALITY", "stepper", "Quality"),
+    ("Row_Control", "STEERING", "toggle", "Clicked_ControlScheme"),
+    # The driving keys, as the game's key map names the actions.
+    ("Row_Key_accelerate", "THROTTLE", "key", "Clicked_Rebind_accelerate"),
+    ("Row_Key_brake", "BRAKE", "key", "Clicked_Rebind_brake"),
+    ("Row_Key_left", "LEFT", "key", "Clicked_Rebind_left"),
+    ("Row_Key_right", "RIGHT", "key", "Clicked_Rebind_right"),
+    ("Row_Key_handBrake", "HAND BRAKE", "key", "Clicked_Rebind_handBrake"),
+]
+OPTION_ROW_TOP, OPTION_ROW_STEP = 215, 50
+OPTIONS_KEYS = "Up / Down pick   Left / Right change   Enter choose or rebind   Esc back"
+SLIDER_W = 300
+
+
+def options_row(name, caption, kind, what, y):
+    d = PAGE
+    kids = [text("Caption", caption, 24, d + 2, (-330, 0))]
+    if kind == "slider":
+        kids += [
+            button("Button_Down", (-80, 0), 56, 40, "-", BLUE, d + 3, click="Clicked_%sDown" % what,
+                   size=30),
+            # A press on the bar sets the volume under the pointer; a drag follows it.
+            node("Bar", (130, 0), [sprite(SLIDER_W, 18, [1, 1, 1, 0.15], d + 2, "white"),
+                                   {"type": "UIButton", "onPress": [Call("On%sBarPress" % what)]}],
+                 [node("Fill", (0, 0), [sprite(SLIDER_W, 18, YELLOW, d + 3, "white",
+                                               fillAmount=1)])]),
+            button("Button_Up", (340, 0), 56, 40, "+", BLUE, d + 3, click="Clicked_%sUp" % what,
+                   size=30),
+            text("Value", "100 %", 24, d + 2, (450, 0)),
+        ]
+    elif kind == "stepper":
+        kids += [
+            button("Button_Down", (-80, 0), 56, 40, "<", BLUE, d + 3,
+                   click="Clicked_%sDown" % what, size=28),
+            text("Value", "", 24, d + 2, (130, 0)),
+            button("Button_Up", (340, 0), 56, 40, ">", BLUE, d + 3, click="Clicked_%sUp" % what,
+                   size=28),
+        ]
+    else:
+        kids.append(button("Button", (130, 0), 260, 40, "", BLUE, d + 3, click=what, size=22))
+    return node(name, (0, y), children=kids)
+
+
+def options_page():
+    d = PAGE
+    rows = [options_row(name, caption, kind, what, OPTION_ROW_TOP - OPTION_ROW_STEP * i)
+            for i, (name, caption, kind, what) in enumerate(OPTION_ROWS)]
+    focus = node("Focus", (0, OPTION_ROW_TOP), [sprite(1080, 46, YELLOW[:3] + [0.3], d + 1,
+                                                       "white")])
+    return page("OptionsMenu", "OPTIONS", [focus] + rows, "Clicked_Back_OptionsMenu",
+                OPTIONS_KEYS)
+
+
+def options_fields():
+    """The options page's controller, beside the menu's on the UI root."""
+    at = "./OptionsMenu/"
+    return {
+        "type": "Controller_Options",
+        "page": "./OptionsMenu",
+        "musicBar": at + "Row_Music/Bar/Fill",
+        "effectsBar": at + "Row_Effects/Bar/Fill",
+        "musicValue": at + "Row_Music/Value",
+        "effectsValue": at + "Row_Effects/Value",
+        "fullscreenValue": at + "Row_Fullscreen/Button/Label",
+        "qualityValue": at + "Row_Quality/Value",
+        "controlValue": at + "Row_Control/Button/Label",
+        "prompt": at + "Keys",
+        "keyButtons": [at + name + "/Button" for name, _, kind, _ in OPTION_ROWS
+                       if kind == "key"],
+        "rows": [at + name for name, _, _, _ in OPTION_ROWS],
+        "focus": at + "Focus",
+        "keysHint": OPTIONS_KEYS,
+    }
+
+
 def loading_page():
     return node("LoadingMenu", active=False, children=[
         blocker(PROMPT, SKY),
@@ -558,11 +638,12 @@ def menu_scene():
         "privacyLineHeight": LINE,
         "privacyViewHeight": VIEW,
         "dragOwners": ["./MainMenu/CrossPromotion"],
+        "gameObject_OptionsMenu": "./OptionsMenu",
     }
-    root = node("UI Root", components=[{"type": "UIRoot"}, fields], children=[
+    root = node("UI Root", components=[{"type": "UIRoot"}, fields, options_fields()], children=[
         node("Background", (0, 0), [full_screen(SKY, 0)]),
-        main_page(), about_page(), help_page(), achievement_page(), licence_page(), privacy_page(),
-        exit_prompt(), loading_page(),
+        main_page(), about_page(), help_page(), achievement_page(), licence_page(),
+        options_page(), privacy_page(), exit_prompt(), loading_page(),
         # A spot kept for a panel made elsewhere: the daily bonus.
         node("DailyBonus", (0, 0)),
     ])

@@ -80,6 +80,14 @@ std::vector<AudioSource::OneShot> AudioSource::TakePendingOneShots() {
   return std::exchange(pendingOneShots_, {});
 }
 
+float AudioSource::mixedVolume() const {
+  return mute ? 0.0f : volume_ * AudioMixer::volume(group);
+}
+
+float AudioSource::mixedVolume(const OneShot& shot) const {
+  return mute ? 0.0f : shot.volume * AudioMixer::volume(group);
+}
+
 void AudioSource::Reflect(Reflector& r) {
   r.Field("clip", clip);
   r.Field("loop", loop);

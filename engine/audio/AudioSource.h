@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -32,11 +33,15 @@ class AudioSource : public Component {
   float maxDistance = 500;  // m, no further fading beyond
   float spatialBlend = 0;   // 0 = 2D, 1 = fully positional
   float dopplerLevel = 1;   // 0 = no pitch shift from motion
+  AudioGroup group = AudioGroup::Effects;
 
   float volume() const { return volume_; }
   void SetVolume(float volume);  // kept within 0..1
   float pitch() const { return pitch_; }
   void SetPitch(float pitch);
+  // What the device plays: the volume through the group's mixer control, 0 while muted.
+  float mixedVolume() const;
+  float mixedVolume(const OneShot& shot) const;
 
   // Starts the clip from its beginning; without a clip the source stays silent.
   void Play();

@@ -88,7 +88,7 @@ void OpenALAudioBackend::Sync(const AudioSource& source, const AudioPose& pose) 
     if (voice.clip) alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(BufferFor(voice.clip)));
   }
   Place(voice.source, source, pose);
-  alSourcef(voice.source, AL_GAIN, source.mute ? 0.0f : source.volume());
+  alSourcef(voice.source, AL_GAIN, source.mixedVolume());
   alSourcei(voice.source, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
 
   ALint state = AL_INITIAL;
@@ -116,7 +116,7 @@ void OpenALAudioBackend::PlayOneShot(const AudioSource& source, const AudioSourc
   alGenSources(1, &voice);
   alSourcei(voice, AL_BUFFER, static_cast<ALint>(BufferFor(shot.clip)));
   Place(voice, source, pose);
-  alSourcef(voice, AL_GAIN, shot.volume);
+  alSourcef(voice, AL_GAIN, source.mixedVolume(shot));
   alSourcePlay(voice);
   oneShotVoices_.push_back(voice);
 }

@@ -1,6 +1,7 @@
 #include "engine/input/DrivingKeyMap.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Reflector.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,42 @@ const std::vector<std::string>& DrivingKeyMap::keys(DrivingAction action) const 
       return pause;
   }
   return pause;
+}
+
+std::vector<std::string>& DrivingKeyMap::keys(DrivingAction action) {
+  return const_cast<std::vector<std::string>&>(std::as_const(*this).keys(action));
+}
+
+std::string DrivingKeyMap::boundKey(DrivingAction action) const {
+  for (const std::string& key : keys(action)) {
+    if (!Input::IsGamepadName(key)) return key;
+  }
+  return "";
+}
+
+void DrivingKeyMap::Rebind(DrivingAction action, const std::string& key) {
+  const std::string old = boundKey(action);
+  if (key.empty() || key == old) return;
+  for (DrivingAction other : kDrivingActions) {
+    if (other == action) continue;
+    std::vector<std::string>& list = keys(other);
+    auto taken = std::find(list.begin(), list.end(), key);
+    if (taken == list.end()) continue;
+    const bool hasOld = std::find(list.begin(), list.end(), old) != list.end();
+    if (old.empty() || hasOld) {
+      list.erase(taken);
+    } else {
+      *taken = old;
+    }
+  }
+  std::vector<std::string>& own = keys(action);
+  own.erase(std::remove(own.begin(), own.end(), key), own.end());
+  auto bound = std::find(own.begin(), own.end(), old);
+  if (bound != own.end()) {
+    *bound = key;
+  } else {
+    own.insert(own.begin(), key);
+  }
 }
 
 bool DrivingKeyMap::IsHeld(DrivingAction action) const {

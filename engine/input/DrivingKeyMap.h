@@ -24,6 +24,12 @@ struct DrivingKeyMap {
   float triggerThreshold = 0.3f;  // trigger travel 0..1 that counts as a press
 
   const std::vector<std::string>& keys(DrivingAction action) const;
+  std::vector<std::string>& keys(DrivingAction action);
+  // The first keyboard key of `action` (the one a player rebinds and the hints show), or "".
+  std::string boundKey(DrivingAction action) const;
+  // Binds keyboard `key` to `action` in place of its bound key. A key another action holds
+  // changes places with it: that action gets the old bound key. Gamepad names stay as they are.
+  void Rebind(DrivingAction action, const std::string& key);
   // Whether the keys, buttons and axes of Input hold `action` now.
   bool IsHeld(DrivingAction action) const;
   void Reflect(Reflector& r);

@@ -93,6 +93,14 @@ bool Input::GetKeyUp(std::string_view name) {
   return key && key->upFrame == Time::frameCount;
 }
 
+std::vector<std::string> Input::KeysDown() {
+  std::vector<std::string> down;
+  for (const auto& [name, key] : State().keys) {
+    if (key.downFrame == Time::frameCount) down.push_back(name);
+  }
+  return down;
+}
+
 bool Input::GetMouseButton(int button) {
   return GetKey(MouseName(button));
 }
@@ -109,6 +117,10 @@ Vector2 Input::pointerPosition() {
 
 bool Input::backPressed() {
   return State().backFrame == Time::frameCount;
+}
+
+bool Input::confirmPressed() {
+  return GetKeyDown("return") || GetKeyDown("gamepad a");
 }
 
 Vector3 Input::acceleration() {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -21,6 +22,8 @@ class Input {
   static bool GetKey(std::string_view name);
   static bool GetKeyDown(std::string_view name);
   static bool GetKeyUp(std::string_view name);
+  // Every key, mouse and gamepad button that went down this frame, in name order.
+  static std::vector<std::string> KeysDown();
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
@@ -34,6 +37,8 @@ class Input {
 
   // The back key went down this frame: Escape, a phone's back key or the gamepad's back button.
   static bool backPressed();
+  // The key that answers a screen went down this frame: Return or the gamepad's A.
+  static bool confirmPressed();
   // Like a phone's accelerometer held flat, in g: x is the tilt to the right, within -1..1.
   static Vector3 acceleration();
   // A gamepad stick or trigger by name ("leftx", "lefty", "rightx", "righty", "lefttrigger",
@@ -56,6 +61,8 @@ class Input {
   static std::string NormalizeKeyName(std::string_view name);
   // A name a keyboard, mouse or gamepad can produce.
   static bool IsKeyName(std::string_view name);
+  static bool IsGamepadName(std::string_view name) { return name.starts_with("gamepad "); }
+  static bool IsMouseName(std::string_view name) { return name.starts_with("mouse "); }
   // Releases everything and forgets all tilt; tests start from here.
   static void Reset();
 

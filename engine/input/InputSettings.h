@@ -1,14 +1,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace engine {
 
-// How the desktop stands in for a phone's tilt, and how gamepad sticks read.
+// How the desktop stands in for a phone's tilt, and how gamepad sticks read. The keyboard keys
+// of the driving key map's left and right tilt.
 struct InputSettings {
-  std::vector<std::string> tiltLeftKeys = {"left", "a"};
-  std::vector<std::string> tiltRightKeys = {"right", "d"};
   float keyTilt = 1.0f;            // g, the tilt a held key reaches
   float keyTiltRate = 4.0f;        // g/s, how fast a key tilts and levels again
   std::string tiltAxis = "leftx";  // gamepad stick that tilts

@@ -11,12 +11,18 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputFrame.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace engine {
 namespace {
 
-bool AnyHeld(const std::vector<std::string>& keys) {
-  return std::any_of(keys.begin(), keys.end(),
-                     [](const std::string& k) { return Input::GetKey(k); });
+// The keyboard's part only: the d-pad steers the buttons' scheme, the stick tilts.
+bool AnyKeyboardKeyHeld(const std::vector<std::string>& keys) {
+  return std::any_of(keys.begin(), keys.end(), [](const std::string& k) {
+    return !Input::IsGamepadName(k) && Input::GetKey(k);
+  });
 }
 
 // Window height for flipping SDL's top-left pixel rows to our bottom-left origin.
@@ -62,7 +68,8 @@ InputSystem::~InputSystem() {
 }
 
 void InputSystem::PollInput() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) PollDevices();
+  // Headless, gamepads count once the host has started them (a test's virtual pad).
+  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) PollDevices();
   UpdateTilt(Time::unscaledDeltaTime);
   DrivingInput::RefreshFromDevices();
 }
@@ -73,6 +80,10 @@ void InputSystem::PresentFrame() {
 
 void InputSystem::PollDevices() {
   if (!gamepadsStarted_) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's session-bus connection lives until the process ends; it is not ours to free.
+    __lsan::ScopedDisabler systemLibraries;
+#endif
     gamepadsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     // Pads already plugged in arrive as "device added" events.
   }
@@ -198,8 +209,9 @@ void InputSystem::CloseGamepad(SDL_JoystickID instance) {
 
 void InputSystem::UpdateTilt(float seconds) {
   float target = 0;
-  if (AnyHeld(settings_.tiltLeftKeys)) target -= settings_.keyTilt;
-  if (AnyHeld(settings_.tiltRightKeys)) target += settings_.keyTilt;
+  const DrivingKeyMap& map = DrivingInput::keyMap();
+  if (AnyKeyboardKeyHeld(map.left)) target -= settings_.keyTilt;
+  if (AnyKeyboardKeyHeld(map.right)) target += settings_.keyTilt;
   keyTilt_ = Mathf::MoveTowards(keyTilt_, target, settings_.keyTiltRate * seconds);
   Input::SetDeviceTilt(keyTilt_ + Input::GetGamepadAxis(settings_.tiltAxis));
 }

@@ -11,7 +11,8 @@
 namespace engine {
 
 // First thing in every frame: takes the keyboard, mouse, touch and gamepad events from SDL
-// into Input (once a window has initialised SDL video; headless only injected input counts),
+// into Input (once a window has initialised SDL video; headless only injected input counts, and
+// the gamepads once something has started SDL's gamepad subsystem),
 // makes the desktop's tilt from keys and stick, and refreshes the driving actions.
 // Window and quit events are left in SDL's queue for the window.
 class InputSystem : public Subsystem {

@@ -196,6 +196,10 @@ void Renderer::RequestScreenshot(std::string path) {
 }
 
 void Renderer::Render() {
+  if (Screen::fullScreenRequest) {
+    window_.SetFullscreen(*Screen::fullScreenRequest);
+    Screen::fullScreenRequest.reset();
+  }
   Screen::width = std::max(window_.width(), 1);
   Screen::height = std::max(window_.height(), 1);
   Screen::fullScreen = window_.fullscreen();

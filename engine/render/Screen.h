@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace engine {
 
 // The size of the drawable area in pixels. The renderer writes it from the window every frame;
@@ -8,6 +10,8 @@ struct Screen {
   static inline int width = 1280;  // px
   static inline int height = 720;  // px
   static inline bool fullScreen = false;
+  // Fullscreen or a window, as the game asks; the renderer applies it before its next frame.
+  static inline std::optional<bool> fullScreenRequest;
 };
 
 }  // namespace engine

@@ -135,6 +135,10 @@ bool InputLayer::backPressed() const {
   return ownsInput() && Input::backPressed();
 }
 
+bool InputLayer::confirmPressed() const {
+  return GetKeyDown("return") || GetKeyDown("gamepad a");
+}
+
 bool InputLayer::pointerDown() const {
   return ownsInput() && Input::pointerDown();
 }

@@ -45,6 +45,8 @@ class InputLayer {
   bool GetKey(std::string_view name) const;
   bool GetKeyDown(std::string_view name) const;
   bool backPressed() const;
+  // Return or the gamepad's A went down this frame.
+  bool confirmPressed() const;
   bool pointerDown() const;
   bool pointerUp() const;
   bool pointerHeld() const;

@@ -431,7 +431,7 @@ void Controller_Garage::Update() {
 // the back key cancels and C opens the coin shop.
 void Controller_Garage::KeyboardShortcuts() {
   const engine::InputLayer& prompt = engine::InputOwner::LayerOf(Prompt_Buy);
-  if (prompt.GetKeyDown("return")) {
+  if (prompt.confirmPressed()) {
     Clicked_Buy();
   } else if (prompt.GetKeyDown("backspace") || prompt.backPressed()) {
     Clicked_Cancel();
@@ -443,13 +443,13 @@ void Controller_Garage::KeyboardShortcuts() {
     for (int l = 0; l < kLineCount; ++l) {
       if (screen.GetKeyDown(std::to_string(l + 1))) Clicked_GetOptions(LineOf(l));
     }
-    if (screen.GetKeyDown("return")) Clicked_Exit();
+    if (screen.confirmPressed()) Clicked_Exit();
   } else if (currentScene >= TOP_SPEED_OPTIONS && currentScene <= TYRE_OPTIONS) {
     const Line line = LineOf(currentScene - TOP_SPEED_OPTIONS);
     for (int n = 0; n < kOptionCount; ++n) {
       if (screen.GetKeyDown(std::to_string(n + 1))) Clicked_Option(line, n);
     }
-    if (screen.GetKeyDown("return")) Clicked_Ok(line);
+    if (screen.confirmPressed()) Clicked_Ok(line);
   }
 }
 

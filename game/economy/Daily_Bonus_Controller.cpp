@@ -111,7 +111,7 @@ void Daily_Bonus_Controller::Clicked_Bonus_Button_Ok() {
 void Daily_Bonus_Controller::Update() {
   // The panel's only answer is OK: Return and the back key take the coins too.
   const engine::InputLayer& input = engine::InputOwner::LayerOf(dailyBonus);
-  if (input.GetKeyDown("return") || input.backPressed()) Clicked_Bonus_Button_Ok();
+  if (input.confirmPressed() || input.backPressed()) Clicked_Bonus_Button_Ok();
 }
 
 }  // namespace taxi

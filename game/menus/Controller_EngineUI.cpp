@@ -23,7 +23,7 @@ void Controller_EngineUI::Start() {
 }
 
 void Controller_EngineUI::Update() {
-  if (engine::InputOwner::LayerOf(privacy_policy_prompt).GetKeyDown("return")) {
+  if (engine::InputOwner::LayerOf(privacy_policy_prompt).confirmPressed()) {
     PrivacyPolicyAccept();
   }
 }

@@ -27,6 +27,7 @@
 #include "game/ads/AdEngine.h"
 #include "game/ads/RewardVideoCalling.h"
 #include "game/menus/Controller_AchieManager.h"
+#include "game/menus/Controller_Options.h"
 #include "game/promotion/Rateus_Handler.h"
 #include "game/promotion/veltrano_engine.h"
 #include "game/state/Controller_StaticValues.h"
@@ -57,8 +58,8 @@ const char* const Controller_MainMenu::kAchievementDetails[kAchievements] = {
     "HOT STREAK - Unlock 4th Engine",
 };
 
-const char* const Controller_MainMenu::kOptionNames[6] = {"ABOUT",        "PLAY",    "SOUND",
-                                                          "ACHIEVEMENTS", "LICENCE", "HELP"};
+const char* const Controller_MainMenu::kOptionNames[7] = {
+    "ABOUT", "PLAY", "SOUND", "ACHIEVEMENTS", "LICENCE", "HELP", "OPTIONS"};
 
 namespace {
 
@@ -92,6 +93,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Field("privacyLineHeight", privacyLineHeight);
   r.Field("privacyViewHeight", privacyViewHeight);
   r.Field("dragOwners", dragOwners);
+  r.Field("gameObject_OptionsMenu", gameObject_OptionsMenu);
   r.Field("currentMenu", currentMenu);
   r.Field("currentLicenceShow", currentLicenceShow);
   r.Field("totalOptionButton", totalOptionButton);
@@ -106,6 +108,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Handler("Clicked_Achievment", [this] { Clicked_Achievment(); });
   r.Handler("Clicked_License", [this] { Clicked_License(); });
   r.Handler("Clicked_Help", [this] { Clicked_Help(); });
+  r.Handler("Clicked_Options", [this] { Clicked_Options(); });
   r.Handler("Clicked_CurrentButton", [this] { Clicked_CurrentButton(); });
   r.Handler("Clicked_Prev", [this] { Clicked_Prev(); });
   r.Handler("Clicked_Next", [this] { Clicked_Next(); });
@@ -114,6 +117,7 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Handler("Clicked_Back_AboutMenu", [this] { Clicked_Back_AboutMenu(); });
   r.Handler("Clicked_Back_LiceMenu", [this] { Clicked_Back_LiceMenu(); });
   r.Handler("Clicked_Back_HelpMenu", [this] { Clicked_Back_HelpMenu(); });
+  r.Handler("Clicked_Back_OptionsMenu", [this] { Clicked_Back_OptionsMenu(); });
   r.Handler("Clicked_Back_MainMenu", [this] { Clicked_Back_MainMenu(); });
   r.Handler("Clicked_NextLicence", [this] { Clicked_NextLicence(); });
   r.Handler("Clicked_PrevLicence", [this] { Clicked_PrevLicence(); });
@@ -170,9 +174,10 @@ void Controller_MainMenu::Start() {
   button_Prev = GameObject::Find("UI Root/MainMenu/Butons_MainMenu/Button_Prev");
   button_Next = GameObject::Find("UI Root/MainMenu/Butons_MainMenu/Button_Next");
   touchThreshhold_X = static_cast<float>(engine::Screen::width) * kSwipeShare;
+  options = gameObject().GetComponent<Controller_Options>();
   for (GameObject* page :
        {gameObject_AboutMenu, gameObject_AchieMenu, gameObject_LicenseMenu, gameObject_HelpMenu,
-        gameObject_LoadMenu, PrivacyPolicyPromt, Exit_Prompt}) {
+        gameObject_LoadMenu, PrivacyPolicyPromt, Exit_Prompt, gameObject_OptionsMenu}) {
     SetPage(page, false);
   }
   currentMenu = MAIN_MENU;
@@ -206,12 +211,15 @@ void Controller_MainMenu::Update() {
   SetPage(videoAd_Btn, offerVideo);
   SetPage(videoAdExit_Btn, offerVideo);
   UpdtaeTime();
-  // Each prompt reads the keys only while it owns the input, the menu's pages while none does.
-  InputHandler();
-  if (screenInput().backPressed()) {
-    BackKey();
-  } else {
-    KeyboardInput();
+  // Each prompt reads the keys only while it owns the input, the menu's pages while none does;
+  // a key being rebound on the options page is that page's alone.
+  if (!(options && options->TakesKeys())) {
+    InputHandler();
+    if (screenInput().backPressed()) {
+      BackKey();
+    } else {
+      KeyboardInput();
+    }
   }
   ExitPromptKeys();
   PrivacyPageKeys();
@@ -239,6 +247,7 @@ void Controller_MainMenu::BackKey() {
     case ABOUT_MENU:
     case LICE_MENU:
     case HELP_MENU:
+    case OPTIONS_MENU:
       Clicked_Back();
       break;
     default:
@@ -352,17 +361,24 @@ void Controller_MainMenu::MakeCalculation() {
   }
 }
 
+std::uint8_t Controller_MainMenu::CarouselStep(std::uint8_t option, int by) {
+  const auto at = std::find(kCarousel.begin(), kCarousel.end(), option);
+  const int count = static_cast<int>(kCarousel.size());
+  const int index = at == kCarousel.end() ? 0 : static_cast<int>(at - kCarousel.begin());
+  return kCarousel[static_cast<size_t>((index + by + count) % count)];
+}
+
 void Controller_MainMenu::IncOption() {
   prevOptionButton = currentOptionButton;
   currentOptionButton = nextOptionButton;
-  nextOptionButton = currentOptionButton + 1 > totalOptionButton ? 2 : currentOptionButton + 1;
+  nextOptionButton = CarouselStep(currentOptionButton, 1);
   ShowOptions();
 }
 
 void Controller_MainMenu::DecOption() {
   nextOptionButton = currentOptionButton;
   currentOptionButton = prevOptionButton;
-  prevOptionButton = currentOptionButton - 1 < 2 ? totalOptionButton : currentOptionButton - 1;
+  prevOptionButton = CarouselStep(currentOptionButton, -1);
   ShowOptions();
 }
 
@@ -371,7 +387,9 @@ void Controller_MainMenu::ShowOptions() {
     if (!button) return;
     engine::Transform* caption = button->transform().Find("Label");
     auto* text = caption ? caption->gameObject().GetComponent<engine::UILabel>() : nullptr;
-    if (text && option >= 1 && option <= 6) text->SetText(kOptionNames[option - 1]);
+    if (text && option >= 1 && option <= static_cast<int>(std::size(kOptionNames))) {
+      text->SetText(kOptionNames[option - 1]);
+    }
   };
   show(button_Current, currentOptionButton);
   show(button_Prev, prevOptionButton);
@@ -407,6 +425,9 @@ void Controller_MainMenu::Clicked_CurrentButton() {
     case 6:
       Clicked_Help();
       break;
+    case OPTIONS_OPTION:
+      Clicked_Options();
+      break;
     default:
       break;
   }
@@ -424,6 +445,14 @@ void Controller_MainMenu::Clicked_Help() {
   SetPage(gameObject_MainMenu, false);
   SetPage(gameObject_HelpMenu, true);
   currentMenu = HELP_MENU;
+}
+
+void Controller_MainMenu::Clicked_Options() {
+  if (currentMenu != MAIN_MENU) return;
+  SetPage(gameObject_MainMenu, false);
+  SetPage(gameObject_OptionsMenu, true);
+  currentMenu = OPTIONS_MENU;
+  if (options) options->Open();
 }
 
 void Controller_MainMenu::Clicked_Achievment() {
@@ -498,6 +527,9 @@ void Controller_MainMenu::Clicked_Back() {
     case HELP_MENU:
       Clicked_Back_HelpMenu();
       break;
+    case OPTIONS_MENU:
+      Clicked_Back_OptionsMenu();
+      break;
     default:
       break;
   }
@@ -527,6 +559,14 @@ void Controller_MainMenu::Clicked_Back_LiceMenu() {
 void Controller_MainMenu::Clicked_Back_HelpMenu() {
   if (currentMenu != HELP_MENU) return;
   SetPage(gameObject_HelpMenu, false);
+  SetPage(gameObject_MainMenu, true);
+  currentMenu = MAIN_MENU;
+}
+
+void Controller_MainMenu::Clicked_Back_OptionsMenu() {
+  if (currentMenu != OPTIONS_MENU) return;
+  if (options) options->CancelRebind();
+  SetPage(gameObject_OptionsMenu, false);
   SetPage(gameObject_MainMenu, true);
   currentMenu = MAIN_MENU;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class UIScrollBar;
 
 namespace taxi {
 
+class Controller_Options;
+
 // The main menu scene: a carousel of options (swipe, arrows or the side buttons), the about,
 // help, achievements and licence pages, the sound toggle, the leaderboard, the privacy text,
 // the exit prompt with its rate-us, more-games and watch-video links, and Play, which leads
@@ -25,7 +28,8 @@ class Controller_MainMenu : public engine::Behaviour {
 
  public:
   static constexpr std::uint8_t MAIN_MENU = 1, ACHI_MENU = 2, ABOUT_MENU = 3, LICE_MENU = 4,
-                                HELP_MENU = 5, LOAD_MENU = 6, EXIT_MENU = 7, NONE = 99;
+                                HELP_MENU = 5, LOAD_MENU = 6, EXIT_MENU = 7, OPTIONS_MENU = 8,
+                                NONE = 99;
   static constexpr int kAchievements = 16;
   static constexpr int kLicences = 9;
   static constexpr const char* kGarageScene = "Scene_Garage";
@@ -34,8 +38,11 @@ class Controller_MainMenu : public engine::Behaviour {
   static constexpr float kSwipeShare = 0.1f;   // of the screen width
   static constexpr const char* kAchievementPrompt = "Press Any Achievment to see details. ";
   static const char* const kAchievementDetails[kAchievements];
-  // The carousel's options 1..6 as their buttons read.
-  static const char* const kOptionNames[6];
+  static constexpr std::uint8_t OPTIONS_OPTION = 7;
+  // The carousel's options 1..7 as their buttons read.
+  static const char* const kOptionNames[7];
+  // The order the carousel steps through (About has a button of its own): options after Sound.
+  static constexpr std::array<std::uint8_t, 6> kCarousel = {2, 3, OPTIONS_OPTION, 4, 5, 6};
 
   engine::GameObject* button_Current = nullptr;
   engine::GameObject* button_Prev = nullptr;
@@ -46,6 +53,8 @@ class Controller_MainMenu : public engine::Behaviour {
   engine::GameObject* gameObject_LicenseMenu = nullptr;
   engine::GameObject* gameObject_HelpMenu = nullptr;
   engine::GameObject* gameObject_LoadMenu = nullptr;
+  engine::GameObject* gameObject_OptionsMenu = nullptr;
+  Controller_Options* options = nullptr;  // the options page's controller, beside this one
   engine::GameObject* PrivacyPolicyPromt = nullptr;
   engine::UIScrollBar* ResetScrollView = nullptr;
   engine::GameObject* Exit_Prompt = nullptr;
@@ -60,7 +69,7 @@ class Controller_MainMenu : public engine::Behaviour {
   std::uint8_t currentMenu = NONE;
   std::uint8_t switchToMenu = NONE;
   std::uint8_t currentLicenceShow = 1;
-  std::uint8_t totalOptionButton = 6;
+  std::uint8_t totalOptionButton = 7;
   std::uint8_t currentOptionButton = 2;
   std::uint8_t prevOptionButton = 6;
   std::uint8_t nextOptionButton = 3;
@@ -88,6 +97,7 @@ class Controller_MainMenu : public engine::Behaviour {
   void Clicked_Achievment();
   void Clicked_License();
   void Clicked_Help();
+  void Clicked_Options();
   void Clicked_CurrentButton();
   void Clicked_Prev();
   void Clicked_Next();
@@ -96,6 +106,7 @@ class Controller_MainMenu : public engine::Behaviour {
   void Clicked_Back_AboutMenu();
   void Clicked_Back_LiceMenu();
   void Clicked_Back_HelpMenu();
+  void Clicked_Back_OptionsMenu();
   void Clicked_Back_MainMenu() {}
   void Clicked_NextLicence();
   void Clicked_PrevLicence();
@@ -140,6 +151,7 @@ class Controller_MainMenu : public engine::Behaviour {
   static const engine::InputLayer& screenInput();
   void OpenExitPrompt();
   void ShowOptions();
+  static std::uint8_t CarouselStep(std::uint8_t option, int by);
   void SetPage(engine::GameObject* page, bool shown);
   engine::GameObject* Child(engine::GameObject* parent, const std::string& path) const;
 };

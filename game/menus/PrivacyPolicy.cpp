@@ -63,7 +63,7 @@ void PrivacyPolicy::PrivacyPolicyStart() {
 
 void PrivacyPolicy::Update() {
   const engine::InputLayer& terms = engine::InputOwner::LayerOf(Panel_PrivacyPolicyAccept);
-  if (terms.GetKeyDown("return") || terms.backPressed()) {
+  if (terms.confirmPressed() || terms.backPressed()) {
     OnPrivacyBackButtonClick();
     return;
   }
@@ -73,7 +73,7 @@ void PrivacyPolicy::Update() {
     OnPrivacyCheckBoxButtonClick(box ? &box->gameObject() : nullptr);
   }
   if (policy.GetKeyDown("l")) OnPrivacyButtonClick();
-  if (policy.GetKeyDown("return")) OnPrivacyOkButtonClick();
+  if (policy.confirmPressed()) OnPrivacyOkButtonClick();
   if (policy.backPressed()) OnPrivacyExitButtonClick();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,8 @@
 #include "engine/core/World.h"
 #include "engine/input/DrivingInput.h"
 #include "engine/services/PlayerPrefs.h"
+#include "game/state/GameOptions.h"
+#include "game/traffic/QualityLevel.h"
 
 namespace taxi {
 
@@ -36,6 +39,9 @@ void Controller_StaticValues::ResetSharedValues() {
 #define TAXI_RESET_SHARED_VALUE(type, name, init) name = init;
   TAXI_SHARED_VALUES(TAXI_RESET_SHARED_VALUE)
 #undef TAXI_RESET_SHARED_VALUE
+  // The options page's choices live beside the shared values and go back with them.
+  engine::AudioMixer::Reset();
+  QualityLevel::Choose(std::nullopt);
 }
 
 void Controller_StaticValues::ReflectSharedValues(engine::Reflector& r) {
@@ -208,6 +214,10 @@ void Controller_StaticValues::Reflect(engine::Reflector& r) {
 void Controller_StaticValues::Awake() {
   engine::DontDestroyOnLoad(&gameObject());
   GetPrefValues();
+  const GameOptions options = GameOptions::Load();
+  options.Apply();
+  // A window asked for on the command line stays; a stored choice of fullscreen is kept.
+  if (options.fullscreen) options.ApplyWindow();
   currentLoadedScene = SCENE_ENGINE;
   currentGameState = NOT_IN_SCENE;
   AchieCheckTime = AchieCheckTime_Gap;
@@ -219,6 +229,7 @@ void Controller_StaticValues::Start() {
     engine::Log::Error(gameObject().path() + ": no audio source for the music");
     return;
   }
+  music->group = engine::AudioGroup::Music;
   if (isSound == 1) {
     music->Play();
     music->mute = false;

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -234,6 +235,31 @@ TEST(OpenALAudioTest, ADeviceKeepsTheSameStateAsTheNullBackend) {
   Destroy(&engineSound->gameObject());
   world.Frame(0.02f);
   world.RemoveSubsystem(audio);
+}
+
+// The mixer's two controls each scale only their own group's sources and one-shots.
+TEST_F(AudioTest, TheMixerScalesEachGroupOnItsOwn) {
+  auto* music = world.CreateObject("music")->AddComponent<AudioSource>();
+  music->group = AudioGroup::Music;
+  music->SetVolume(0.4f);
+  source->SetVolume(0.5f);
+  struct Case {
+    float musicVolume, effectsVolume;  // mixer
+    float heardMusic, heardEffect;
+  };
+  const Case cases[] = {
+      {1, 1, 0.4f, 0.5f}, {0.5f, 1, 0.2f, 0.5f}, {1, 0, 0.4f, 0}, {1.5f, -1, 0.4f, 0}};
+  for (const Case& c : cases) {
+    AudioMixer::SetVolume(AudioGroup::Music, c.musicVolume);
+    AudioMixer::SetVolume(AudioGroup::Effects, c.effectsVolume);
+    EXPECT_FLOAT_EQ(music->mixedVolume(), c.heardMusic) << c.musicVolume;
+    EXPECT_FLOAT_EQ(source->mixedVolume(), c.heardEffect) << c.effectsVolume;
+    EXPECT_FLOAT_EQ(source->mixedVolume(AudioSource::OneShot{nullptr, 1}),
+                    std::clamp(c.effectsVolume, 0.0f, 1.0f));
+  }
+  music->mute = true;
+  EXPECT_EQ(music->mixedVolume(), 0) << "a muted source stays silent";
+  AudioMixer::Reset();
 }
 
 }  // namespace

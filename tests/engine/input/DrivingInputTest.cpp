@@ -155,4 +155,66 @@ TEST(DrivingKeyMapTest, ACustomMapReplacesTheDefaultKeys) {
   DrivingInput::Reset();
 }
 
+// A rebound key takes the bound key's place; a key another action holds changes places with
+// it; the gamepad's buttons never move.
+TEST(DrivingKeyMapTest, RebindSwapsATakenKeyAndLeavesTheGamepadAlone) {
+  using A = DrivingAction;
+  using Keys = std::vector<std::string>;
+  struct Case {
+    A action;
+    std::string key;
+    Keys accelerate, brake, left;
+  };
+  const Case cases[] = {
+      {A::Accelerate,
+       "i",
+       {"i", "w", "gamepad a"},
+       {"down", "s", "gamepad b"},
+       {"left", "a", "gamepad dpleft"}},
+      {A::Accelerate,
+       "down",
+       {"down", "w", "gamepad a"},
+       {"up", "s", "gamepad b"},
+       {"left", "a", "gamepad dpleft"}},
+      {A::Accelerate,
+       "w",
+       {"w", "gamepad a"},
+       {"down", "s", "gamepad b"},
+       {"left", "a", "gamepad dpleft"}},
+      {A::Left,
+       "s",
+       {"up", "w", "gamepad a"},
+       {"down", "left", "gamepad b"},
+       {"s", "a", "gamepad dpleft"}},
+      {A::Brake,
+       "down",
+       {"up", "w", "gamepad a"},
+       {"down", "s", "gamepad b"},
+       {"left", "a", "gamepad dpleft"}},
+  };
+  for (const Case& c : cases) {
+    DrivingKeyMap map;
+    map.Rebind(c.action, c.key);
+    EXPECT_EQ(map.accelerate, c.accelerate) << ToString(c.action) << " <- " << c.key;
+    EXPECT_EQ(map.brake, c.brake) << ToString(c.action) << " <- " << c.key;
+    EXPECT_EQ(map.left, c.left) << ToString(c.action) << " <- " << c.key;
+    EXPECT_EQ(map.boundKey(c.action), c.key);
+  }
+}
+
+// Tilt steering follows the key map's left and right keys, as rebound.
+TEST_F(DrivingInputTest, ReboundSteeringKeysTilt) {
+  DrivingKeyMap map;
+  map.Rebind(DrivingAction::Left, "j");
+  DrivingInput::SetKeyMap(map);
+  Input::InjectKey("j", true);
+  for (int i = 0; i < 30; ++i) world.Frame(0.02f);
+  EXPECT_LT(Input::acceleration().x, -0.9f);
+  Input::InjectKey("j", false);
+  Input::InjectKey("left", true);
+  for (int i = 0; i < 30; ++i) world.Frame(0.02f);
+  EXPECT_NEAR(Input::acceleration().x, 0, 1e-5f) << "the old key no longer tilts";
+  Input::InjectKey("left", false);
+}
+
 }  // namespace

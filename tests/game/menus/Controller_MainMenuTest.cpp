@@ -83,7 +83,8 @@ TEST_F(MainMenuTest, StartShowsOnlyTheMainPageAndResetsTheRound) {
   EXPECT_TRUE(Shown("UI Root/MainMenu"));
   for (const char* page :
        {"UI Root/AboutMenu", "UI Root/Achievment", "UI Root/LicenseMenu", "UI Root/HelpMenu",
-        "UI Root/LoadingMenu", "UI Root/privacy_policy_prompt", "UI Root/Exit_prompt"}) {
+        "UI Root/LoadingMenu", "UI Root/privacy_policy_prompt", "UI Root/Exit_prompt",
+        "UI Root/OptionsMenu"}) {
     EXPECT_FALSE(Shown(page)) << page;
   }
   EXPECT_EQ(SV::currentLoadedScene, SV::SCENE_ENGINE);
@@ -94,8 +95,9 @@ TEST_F(MainMenuTest, StartShowsOnlyTheMainPageAndResetsTheRound) {
   EXPECT_EQ(Caption("Button_Current"), "PLAY");
 }
 
-TEST_F(MainMenuTest, CarouselStepsForwardThroughTwoToSixAndBackWraps) {
-  const int forward[] = {3, 4, 5, 6, 2};
+// Play, Sound, Options, Achievements, Licence, Help, and round again.
+TEST_F(MainMenuTest, CarouselStepsForwardWithOptionsAfterSoundAndBackWraps) {
+  const int forward[] = {3, Menu::OPTIONS_OPTION, 4, 5, 6, 2};
   for (int expected : forward) {
     EXPECT_TRUE(Call("Clicked_Next"));
     EXPECT_EQ(menu->currentOptionButton, expected);
@@ -163,6 +165,7 @@ TEST_F(MainMenuTest, SoundToggleWorksOnEveryPageAndSavesAtOnce) {
                         {"Clicked_Help", "Clicked_Back"},
                         {"Clicked_Achievment", "Clicked_Back"},
                         {"Clicked_License", "Clicked_Back"},
+                        {"Clicked_Options", "Clicked_Back"},
                         {"Clicked_ExitPrompt", "exit_no"},
                         {"OnPrivacyClick", "OnprivacyBackClick"},
                         {"Clicked_Play", nullptr}};
@@ -209,8 +212,8 @@ TEST_F(MainMenuTest, QuitButtonOpensTheExitPromptFromTheMainPageOnly) {
 }
 
 TEST_F(MainMenuTest, BackKeyLeavesEachPageAndClosesThePrivacyTextFirst) {
-  for (const char* open :
-       {"Clicked_About", "Clicked_Help", "Clicked_Achievment", "Clicked_License"}) {
+  for (const char* open : {"Clicked_About", "Clicked_Help", "Clicked_Achievment", "Clicked_License",
+                           "Clicked_Options"}) {
     Call(open);
     EXPECT_NE(menu->currentMenu, Menu::MAIN_MENU) << open;
     Back();
@@ -236,16 +239,20 @@ TEST_F(MainMenuTest, PageHandlersActOnlyFromTheirOwnPage) {
       {"Clicked_Help", Menu::HELP_MENU, "UI Root/HelpMenu", "Clicked_Back_HelpMenu"},
       {"Clicked_Achievment", Menu::ACHI_MENU, "UI Root/Achievment", "Clicked_Back_AchieMenu"},
       {"Clicked_License", Menu::LICE_MENU, "UI Root/LicenseMenu", "Clicked_Back_LiceMenu"},
+      {"Clicked_Options", Menu::OPTIONS_MENU, "UI Root/OptionsMenu", "Clicked_Back_OptionsMenu"},
       {"Clicked_ExitPrompt", Menu::EXIT_MENU, "UI Root/Exit_prompt", "exit_no"},
       {"Clicked_Play", Menu::LOAD_MENU, "UI Root/LoadingMenu", nullptr},
   };
-  const std::string gated[] = {
-      "Clicked_About",          "Clicked_Help",           "Clicked_Achievment",
-      "Clicked_License",        "Clicked_Play",           "Clicked_Next",
-      "Clicked_Prev",           "Clicked_CurrentButton",  "Clicked_ExitPrompt",
-      "Clicked_Back",           "Clicked_Back_AboutMenu", "Clicked_Back_HelpMenu",
-      "Clicked_Back_AchieMenu", "Clicked_Back_LiceMenu",  "Clicked_Back_MainMenu",
-      "Clicked_NextLicence",    "Clicked_PrevLicence",    "Clicked_MoreGames"};
+  const std::string gated[] = {"Clicked_About",          "Clicked_Help",
+                               "Clicked_Achievment",     "Clicked_License",
+                               "Clicked_Play",           "Clicked_Next",
+                               "Clicked_Prev",           "Clicked_CurrentButton",
+                               "Clicked_ExitPrompt",     "Clicked_Back",
+                               "Clicked_Back_AboutMenu", "Clicked_Back_HelpMenu",
+                               "Clicked_Back_AchieMenu", "Clicked_Back_LiceMenu",
+                               "Clicked_Back_MainMenu",  "Clicked_NextLicence",
+                               "Clicked_PrevLicence",    "Clicked_MoreGames",
+                               "Clicked_Options",        "Clicked_Back_OptionsMenu"};
   auto actsOn = [](const Page& page, const std::string& handler) {
     if (page.close && handler == page.close) return true;
     if (handler == "Clicked_Back") return page.code != Menu::EXIT_MENU && page.close;
@@ -320,8 +327,9 @@ TEST_F(MainMenuTest, KeyboardReachesEveryPage) {
   };
   const Case cases[] = {
       {{"a"}, "UI Root/AboutMenu", Menu::ABOUT_MENU},
-      {{"right", "right", "return"}, "UI Root/Achievment", Menu::ACHI_MENU},
-      {{"right", "right", "right", "return"}, "UI Root/LicenseMenu", Menu::LICE_MENU},
+      {{"right", "right", "return"}, "UI Root/OptionsMenu", Menu::OPTIONS_MENU},
+      {{"right", "right", "right", "return"}, "UI Root/Achievment", Menu::ACHI_MENU},
+      {{"right", "right", "right", "right", "return"}, "UI Root/LicenseMenu", Menu::LICE_MENU},
       {{"left", "return"}, "UI Root/HelpMenu", Menu::HELP_MENU},
       {{"p"}, "UI Root/privacy_policy_prompt", Menu::MAIN_MENU},
   };
@@ -440,6 +448,11 @@ TEST_F(MainMenuTest, MouseReachesEveryPageAndItsBackButton) {
        Menu::ABOUT_MENU,
        "UI Root/AboutMenu/Button_Back"},
       {{carousel + "Button_Next", carousel + "Button_Next", carousel + "Button_Current"},
+       "UI Root/OptionsMenu",
+       Menu::OPTIONS_MENU,
+       "UI Root/OptionsMenu/Button_Back"},
+      {{carousel + "Button_Next", carousel + "Button_Next", carousel + "Button_Next",
+        carousel + "Button_Current"},
        "UI Root/Achievment",
        Menu::ACHI_MENU,
        "UI Root/Achievment/Button_Back"},

@@ -30,8 +30,12 @@ class SceneryTest : public ::testing::Test {
   SceneryTest() {
     engine::Time::Reset();
     saved = engine::Settings::Current();
+    taxi::QualityLevel::Choose(std::nullopt);
   }
-  ~SceneryTest() override { engine::Settings::SetCurrent(saved); }
+  ~SceneryTest() override {
+    engine::Settings::SetCurrent(saved);
+    taxi::QualityLevel::Choose(std::nullopt);
+  }
   void SetQuality(int level) {
     engine::Settings::Current().Set(taxi::QualityLevel::kSettingKey, level);
   }
@@ -88,6 +92,29 @@ TEST_F(SceneryTest, EffectsFollowTheQualityLevel) {
   ASSERT_NE(camera->imageEffect, nullptr);
   EXPECT_EQ(camera->imageEffect->GetColor("_RampOffset").g, 0.25f);
   EXPECT_TRUE(camera->imageEffect->HasProperty("_RampTex"));
+}
+
+// The options page's level overrides the setting for the birds and the effects alike.
+TEST_F(SceneryTest, ThePlayersQualityLevelGovernsBirdsAndEffects) {
+  struct Case {
+    int setting, chosen;
+    bool costly;  // birds fly and the effects run
+  };
+  const Case cases[] = {{5, 2, false}, {0, 3, true}, {5, 0, false}, {2, 5, true}};
+  for (const Case& c : cases) {
+    SetQuality(c.setting);
+    taxi::QualityLevel::Choose(c.chosen);
+    auto* cameraObject = world.CreateObject("MainCamera");
+    auto* ramp = cameraObject->AddComponent<taxi::ColorCorrectionEffectPCMac_26>();
+    cameraObject->AddComponent<taxi::EffectController>()->colorCorrection = ramp;
+    auto* birds = world.CreateObject("Nest")->AddComponent<taxi::BirdsBehaviour>();
+    Frames(1);
+    EXPECT_EQ(ramp->enabled(), c.costly) << "chosen " << c.chosen;
+    EXPECT_EQ(birds->enabled(), c.costly) << "chosen " << c.chosen;
+    engine::Destroy(cameraObject);
+    engine::Destroy(&birds->gameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(SceneryTest, DestroyTimerRemovesOnTheFirstFrameAtSevenSeconds) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+namespace taxi {
+
+// The HUD's line of driving keys, written from the key map as the player has bound it.
+class DrivingKeyHints : public engine::Behaviour {
+  TAXI_COMPONENT(DrivingKeyHints)
+
+ public:
+  // "UP gas   DOWN brake   LEFT / RIGHT steer   SPACE hand brake   P pause" for today's keys.
+  static std::string Hints();
+
+  void Start() override;
+};
+
+}  // namespace taxi
