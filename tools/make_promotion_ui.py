@@ -65,8 +65,8 @@ def label(words, size, depth, colour=WHITE, **extra):
     return c
 
 
-def text(name, words, size, depth, pos=(0, 0), colour=WHITE, active=True):
-    return node(name, pos, [label(words, size, depth, colour)], active=active)
+def text(name, words, size, depth, pos=(0, 0), colour=WHITE, active=True, **extra):
+    return node(name, pos, [label(words, size, depth, colour, **extra)], active=active)
 
 
 def click(target, method, argument=None):
@@ -76,10 +76,14 @@ def click(target, method, argument=None):
     return {"type": "UIButton", "onClick": [call]}
 
 
+CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
+
+
 def button(name, pos, w, h, caption, colour, depth, target, method, children=None):
     ink = INK if colour == YELLOW else WHITE
     return node(name, pos, [plate(w, h, colour, depth), click(target, method)],
-                [text("Label", caption, 30, depth + 1, colour=ink)] + (children or []))
+                [text("Label", caption, 30, depth + 1, colour=ink, maxWidth=w - 2 * CAPTION_MARGIN,
+                      maxHeight=h - CAPTION_MARGIN)] + (children or []))
 
 
 def blocker(depth):
@@ -158,9 +162,12 @@ def star_prompt():
 
 
 def feedback_form():
-    hint = text("feedBackText", "Please write a few words first", 24, 125, (0, 62), YELLOW,
-                active=False)
-    submit = text("submitText", "Submitting.", 26, 125, (0, -62), WHITE, active=False)
+    # Both in the band between the mail box and the buttons, across the panel's middle (they
+    # hang below SEND, at its left).
+    hint = text("feedBackText", "Please write a few words first", 24, 125, (130, 62), YELLOW,
+                active=False, maxWidth=600, maxHeight=40)
+    submit = text("submitText", "Submitting.", 26, 125, (130, 62), WHITE, active=False,
+                  maxWidth=600, maxHeight=40)
     mail_box = node("mail_box", (0, 20),
                     [sprite(560, 170, [0.95, 0.95, 0.92, 1], 122, "white"),
                      {"type": "UIButton", "onClick": [{"target": "../..",

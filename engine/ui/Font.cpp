@@ -199,12 +199,34 @@ Vector2 Font::Measure(std::string_view text, int fontSize, float lineSpacing) {
   return {widest, count * atlas.lineHeight + (count - 1) * lineSpacing};
 }
 
+namespace {
+
+int RasterSize(float fontSize, float pixelsPerUnit) {
+  // The atlas's own range: beyond it glyphs are scaled rather than measured at another size.
+  return std::clamp(static_cast<int>(std::lround(fontSize * pixelsPerUnit)), 4, 256);
+}
+
+}  // namespace
+
+Vector2 Font::MeasureAt(std::string_view text, float fontSize, float pixelsPerUnit,
+                        float lineSpacing) {
+  if (text.empty()) return Vector2::zero();
+  const int pixelSize = RasterSize(fontSize, pixelsPerUnit);
+  const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
+  float widest = 0;
+  std::vector<std::string_view> lines = SplitLines(text);
+  for (std::string_view line : lines) widest = std::max(widest, LineWidth(line, pixelSize));
+  const float count = static_cast<float>(lines.size());
+  return {widest * unitsPerPixel,
+          count * AtlasFor(pixelSize).lineHeight * unitsPerPixel + (count - 1) * lineSpacing};
+}
+
 void Font::AddText(UIDrawList& list, const Matrix4x4& toScreen, const Rect& box,
-                   std::string_view text, int fontSize, float pixelsPerUnit,
+                   std::string_view text, float fontSize, float pixelsPerUnit,
                    TextAlignment alignment, Color color, float lineSpacing) {
   if (text.empty() || color.a <= 0) return;
-  int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
-  float unitsPerPixel = static_cast<float>(fontSize) / pixelSize;
+  const int pixelSize = RasterSize(fontSize, pixelsPerUnit);
+  const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
   const SizedAtlas& atlas = AtlasFor(pixelSize);
   float baseline = box.yMax() - atlas.ascender * unitsPerPixel;
   for (std::string_view line : SplitLines(text)) {

@@ -51,11 +51,15 @@ class Font : public Asset {
   float LineWidth(std::string_view line, int pixelSize);
   // Size of text with line breaks, in units of `fontSize` px.
   Vector2 Measure(std::string_view text, int fontSize, float lineSpacing = 0);
+  // Size of text drawn at `fontSize` UI units on a raster of `pixelsPerUnit` px a unit, in UI
+  // units: what AddText with the same arguments covers.
+  Vector2 MeasureAt(std::string_view text, float fontSize, float pixelsPerUnit,
+                    float lineSpacing = 0);
   // Lays text out from the top of `box` (local units, y up), each line aligned within the
   // box's width, and adds a quad a glyph. `toScreen` maps local units to screen px and
   // `pixelsPerUnit` sets the raster size, so text stays sharp at any scale.
   void AddText(UIDrawList& list, const Matrix4x4& toScreen, const Rect& box, std::string_view text,
-               int fontSize, float pixelsPerUnit, TextAlignment alignment, Color color,
+               float fontSize, float pixelsPerUnit, TextAlignment alignment, Color color,
                float lineSpacing = 0);
   // Letters missing from this font come from `fallback`'s faces (tried in order).
   void AddFallback(const Font& fallback);

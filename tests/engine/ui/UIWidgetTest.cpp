@@ -348,6 +348,69 @@ TEST_F(UIWidgetTest, WrappedLabelBreaksBetweenWordsToFitItsWidth) {
   EXPECT_EQ(label->printedText(), "one two three four five");
 }
 
+struct FitCase {
+  const char* name;
+  const char* text;
+  TextOverflow overflow;
+  float maxWidth, maxHeight;  // UI units
+  bool shrinks, cuts;         // smaller font; text ends in an ellipsis
+};
+
+class LabelFitTest : public UIWidgetTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(LabelFitTest, PrintedTextStaysInsideItsBoxAtEveryScale) {
+  const FitCase& c = GetParam();
+  auto* label = Add<UILabel>("Caption");
+  label->fontSize = 26;
+  label->maxWidth = c.maxWidth;
+  label->maxHeight = c.maxHeight;
+  label->overflow = c.overflow;
+  label->SetText(c.text);
+  for (float pixelsPerUnit : {1.0f, 1.5f, 0.8f, 2.0f}) {
+    const UILabel::Printed& printed = label->Print(pixelsPerUnit);
+    const Vector2 measured =
+        Font::Default()->MeasureAt(printed.text, printed.fontSize, pixelsPerUnit);
+    EXPECT_LE(measured.x, c.maxWidth > 0 ? c.maxWidth : INFINITY) << pixelsPerUnit;
+    EXPECT_LE(measured.y, c.maxHeight > 0 ? c.maxHeight : INFINITY) << pixelsPerUnit;
+    EXPECT_EQ(printed.fontSize < 26, c.shrinks) << pixelsPerUnit;
+    EXPECT_EQ(printed.text.ends_with("\u2026"), c.cuts) << printed.text;
+    if (!c.cuts) EXPECT_EQ(printed.text, c.text);
+  }
+  label->Print(1);
+  EXPECT_LE(label->width, c.maxWidth > 0 ? c.maxWidth : INFINITY) << "auto size stops at the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelFitTest,
+    ::testing::Values(
+        FitCase{"FitsAsItIs", "GAS", TextOverflow::Shrink, 150, 80, false, false},
+        FitCase{"CaptionShrinks", "HAND BRAKE", TextOverflow::Shrink, 100, 0, true, false},
+        FitCase{"LinesShrinkToTheHeight", "HAND\nBRAKE", TextOverflow::Shrink, 0, 40, true, false},
+        FitCase{"NameIsCut", "WWWWWWWWWWWWWWWW", TextOverflow::Ellipsis, 200, 0, false, true},
+        FitCase{"CutKeepsWholeLetters", "Ärger mit der Brücke", TextOverflow::Ellipsis, 120, 0,
+                false, true},
+        FitCase{"UnboundedLabelIsLeftAlone", "DOWNTOWN CHAUFFEUR", TextOverflow::Shrink, 0, 0,
+                false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UIWidgetTest, ShrunkLabelDrawsItsGlyphsInsideTheBox) {
+  auto* label = Add<UILabel>("Caption");
+  label->fontSize = 40;
+  label->maxWidth = 120;
+  label->SetText("ACHIEVEMENTS");
+  for (const UIDrawList& list : {Draw()}) {
+    ASSERT_EQ(list.quadCount(), 12);
+    float left = INFINITY, right = -INFINITY;
+    for (const Vector3& p : list.positions) {
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+    }
+    EXPECT_LE(right - left, 120.5f);
+    EXPECT_GE(left, 640 - 60.5f);
+    EXPECT_LE(right, 640 + 60.5f);
+  }
+}
+
 TEST_F(UIWidgetTest, InputFieldShowsItsPlaceholderWhileEmpty) {
   auto* field = Add<UIInput>("Mail");
   auto* label = field->gameObject().AddComponent<UILabel>();
