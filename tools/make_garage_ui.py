@@ -146,7 +146,8 @@ def garage_ui():
     ] + [handle_button(i) for i in range(5)] + [
         button("Button_Exit", (500, -290), 240, 90, "DRIVE", GREEN, 10, click="Clicked_Exit",
                size=40),
-        text("Keys", "1-5 upgrades   Enter drive   Esc menu", 18, 11, (-400, -318)),
+        # Left of a bottom banner's place.
+        text("Keys", "1-5 upgrades   Enter drive   Esc menu", 18, 11, (-430, -318)),
     ])
     children = [background] + [options_panel(i) for i in range(5)] + [buy_prompt()]
     ui = node("UI Root", components=[
@@ -224,8 +225,9 @@ def store_ui():
     coins = node("Panel_CoinsPackageScreen", children=[
         node("Back", (0, 0), [sprite(1280, 720, [0.07, 0.09, 0.16, 1], d, "white"),
                               {"type": "UIButton"}]),
-        text("Title", "COIN SHOP", 52, d + 1, (0, 310), YELLOW),
-        text("Keys", "1-6 buy a pack   Esc back to the garage", 18, d + 1, (0, -340)),
+        # Below a top banner's place, and the keys left of a bottom one's.
+        text("Title", "COIN SHOP", 52, d + 1, (0, 285), YELLOW),
+        text("Keys", "1-6 buy a pack   Esc back to the garage", 18, d + 1, (-436, -340)),
         button("Close", (560, 310), 120, 64, "BACK", GREY, d + 2, click="OnBackbuttonClick",
                size=24),
         button("Items", (-540, 310), 160, 64, "ITEMS", GREEN, d + 2, click="OnItemsButtonClick",
@@ -235,7 +237,7 @@ def store_ui():
         node("Back", (0, 0), [sprite(1280, 720, [0.1, 0.12, 0.2, 1], d - 10, "white"),
                               {"type": "UIButton"}]),
         node("Window", (0, 0), children=[
-            text("Title", "ITEMS", 48, d - 9, (0, 310), YELLOW),
+            text("Title", "ITEMS", 48, d - 9, (0, 288), YELLOW),
             text("Caption", "SHOP COINS", 20, d - 9, (420, 318), YELLOW),
             text("TotalCoinStatusPrice", "0", 40, d - 9, (420, 282), maxWidth=150, maxHeight=48),
             button("Coins", (-540, 310), 160, 64, "COINS", BLUE, d - 8,

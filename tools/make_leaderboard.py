@@ -167,7 +167,8 @@ def leaderboard_scene():
         {"type": "ScoreBoardLink"},
     ], children=[
         node("Background", components=[sprite(1280, 720, "panel", PANEL, DIM)]),
-        text("Title", "LEADERBOARD", 44, (0, 318), YELLOW),
+        # Left of a top banner's place: the tabs fill the band below it.
+        text("Title", "LEADERBOARD", 44, (-420, 318), YELLOW),
         *tabs,
         node("ScrollView", (0, 160)),
         text("NoticeBoardText", "Loading Data.", 30, (0, 0)),
@@ -192,7 +193,7 @@ def submit_scene():
     ], [text("NameText", "Enter Name", 28, colour=INK, maxWidth=400, maxHeight=50, overflow=1)])
     panel = node("Panel - SubmitBoard", components=[sprite(1280, 720, "panel", PANEL, DIM)],
                  children=[
-        text("Title", "SUBMIT YOUR SCORE", 44, (0, 300), YELLOW),
+        text("Title", "SUBMIT YOUR SCORE", 44, (0, 285), YELLOW),  # below a top banner
         node("Character", (-330, 130), [sprite(120, 120, "character_1", WIDGET)]),
         text("ScoreCaption", "BEST SCORE", 24, (120, 190)),
         text("ScoreText", "0", 52, (120, 140), YELLOW, maxWidth=400, maxHeight=60),

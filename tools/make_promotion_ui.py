@@ -93,6 +93,8 @@ def blocker(depth):
 
 # ---- the cross-promotion widget ----------------------------------------------------------
 
+TILE_SIZE = 92  # UI units: a tile's ring
+RING_INNER = 0.78  # the ring's hole, as a share of its radius
 TILE_RADIUS = 175  # UI units from the corner to each tile's centre
 # Depth band of the widget: over a menu page (20s), under the menu's prompts (60 and up), so the
 # open strip covers the buttons it lies on and takes the presses there.
@@ -119,13 +121,15 @@ def cross_promotion():
     for slot, method in (("Prev", "Clicked_ButtonPrev"), ("Current", "Clicked_ButtonCurrent"),
                          ("Next", "Clicked_ButtonNext")):
         kids.append(node("Button_" + slot, tile_pos(slot),
-                         [sprite(92, 92, YELLOW if slot == "Current" else WHITE,
+                         [sprite(TILE_SIZE, TILE_SIZE, YELLOW if slot == "Current" else WHITE,
                                  WIDGET_DEPTH + 2, "ring"),
                           click("../..", method)]))
+    # An icon of any shape fits inside its ring's hole (the square in the circle).
+    icon = math.floor(2 * RING_INNER * TILE_SIZE / 2 / math.sqrt(2))
     for slot in ("Prev", "Current", "Next"):
         kids.append(node("Texture_" + slot, tile_pos(slot),
-                         [{"type": "UITexture", "width": 72, "height": 72,
-                           "depth": WIDGET_DEPTH + 3}]))
+                         [{"type": "UITexture", "width": icon, "height": icon,
+                           "keepAspect": True, "depth": WIDGET_DEPTH + 3}]))
     corner = node("Button_Corner_Main", (0, 0),
                   [sprite(104, 104, YELLOW, WIDGET_DEPTH + 4, "corner"),
                    {"type": "UIButton", "onClick": [{"target": "..",
@@ -236,7 +240,7 @@ def cell_pixel(name, x, y, size):
     if name == "corner":
         return d <= 0.97
     if name == "ring":
-        return 0.78 <= d <= 0.97
+        return RING_INNER <= d <= 0.97
     if name == "star":
         return star_shape(x, y, size)
     if name == "strip":  # a quarter ring round the bottom-left corner

@@ -16,6 +16,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
+#include "engine/services/DesktopAds.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
@@ -311,5 +312,39 @@ TEST_P(PrintedLaterTest, TheLongestTextStillFits) {
 
 INSTANTIATE_TEST_SUITE_P(Runtime, PrintedLaterTest, ::testing::ValuesIn(kPrintedLater),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The scenes the ad banner shows over (the round hides it), and each edge it may take.
+class BannerClearanceTest : public ScreenText, public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { Build(GetParam()); }
+};
+
+TEST_P(BannerClearanceTest, NoTitleOrHintLiesUnderTheBanner) {
+  for (const Window& window : kWindows) {
+    engine::Screen::width = window.width;
+    engine::Screen::height = window.height;
+    for (bool top : {true, false}) {
+      const Rect banner = engine::DesktopAds::Shared().BannerRect(
+          top, static_cast<float>(window.width), static_cast<float>(window.height));
+      for (engine::UILabel* label : Labels()) {
+        auto* root = label->gameObject().GetComponentInParent<engine::UIRoot>();
+        const engine::UILabel::Printed& printed = label->Print(root->pixelsPerUnit());
+        // Lines of a scrolled list outside its view are switched off until they scroll in.
+        if (printed.text.empty() || !label->gameObject().activeSelf()) continue;
+        const Rect text = ToScreen(*root, label->transform(), PrintedRect(*label, printed));
+        EXPECT_FALSE(Overlap(text, banner))
+            << label->gameObject().path() << " \"" << printed.text << "\" " << Describe(text)
+            << " under the " << (top ? "top" : "bottom") << " banner " << Describe(banner) << " at "
+            << window.width << " x " << window.height;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BannerClearanceTest,
+                         ::testing::Values("scenes/Scene_MainMenu", "scenes/Scene_Garage",
+                                           "scenes/Scene_Leaderboard", "scenes/Scene_SubmitScore",
+                                           "scenes/StoreScene"),
+                         [](const auto& info) { return info.param.substr(7); });
 
 }  // namespace

@@ -411,6 +411,34 @@ TEST_F(UIWidgetTest, ShrunkLabelDrawsItsGlyphsInsideTheBox) {
   }
 }
 
+TEST_F(UIWidgetTest, TextureKeepsItsPictureShapeWhenAskedTo) {
+  struct Case {
+    int w, h;
+    Rect drawn;
+  };
+  const Case cases[] = {{96, 64, {-25, -50 / 3.0f, 50, 100 / 3.0f}},
+                        {64, 96, {-50 / 3.0f, -25, 100 / 3.0f, 50}},
+                        {64, 64, {-25, -25, 50, 50}}};
+  auto* texture = Add<UITexture>("Icon");
+  texture->width = texture->height = 50;
+  for (const Case& c : cases) {
+    texture->mainTexture = std::make_shared<Texture2D>(c.w, c.h);
+    texture->keepAspect = false;
+    EXPECT_FLOAT_EQ(texture->drawnRect().width, 50) << "stretched unless asked";
+    texture->keepAspect = true;
+    const Rect drawn = texture->drawnRect();
+    EXPECT_NEAR(drawn.x, c.drawn.x, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(drawn.y, c.drawn.y, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(drawn.width, c.drawn.width, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(drawn.height, c.drawn.height, 1e-4) << c.w << "x" << c.h;
+    UIDrawList list;
+    root->BuildDrawList(list);
+    ASSERT_EQ(list.quadCount(), 1);
+    const float drawnWidth = list.positions[2].x - list.positions[0].x;
+    EXPECT_NEAR(drawnWidth, c.drawn.width, 1e-3) << "what is drawn is that rectangle";
+  }
+}
+
 TEST_F(UIWidgetTest, InputFieldShowsItsPlaceholderWhileEmpty) {
   auto* field = Add<UIInput>("Mail");
   auto* label = field->gameObject().AddComponent<UILabel>();
