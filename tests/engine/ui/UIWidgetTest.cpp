@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/LogCapture.h"
 #include "engine/core/Resources.h"
@@ -437,6 +438,62 @@ TEST_F(UIWidgetTest, TextureKeepsItsPictureShapeWhenAskedTo) {
     const float drawnWidth = list.positions[2].x - list.positions[0].x;
     EXPECT_NEAR(drawnWidth, c.drawn.width, 1e-3) << "what is drawn is that rectangle";
   }
+}
+
+struct HiddenCase {
+  const char* name;
+  std::vector<Color> sheets;  // full-screen flat quads, bottom first, each over a small panel
+  int shownQuads;             // of the sheets and panels
+  bool coversScreen;
+};
+
+class HiddenLayersTest : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenLayersTest, WhatTheTopOfAStackHidesIsLeftOut) {
+  const HiddenCase& c = GetParam();
+  const Rect screen{0, 0, 1280, 720};
+  UIDrawList list;
+  for (const Color& sheet : c.sheets) {
+    list.AddRect({-10, -10, 1300, 740}, {0, 0, 1, 1}, sheet, nullptr);
+    list.AddRect({500, 300, 280, 120}, {0, 0, 1, 1}, Color::white(), nullptr);
+  }
+  bool covers = false;
+  const UIDrawList visible = list.WithoutHidden(screen, covers);
+  EXPECT_EQ(visible.quadCount(), c.shownQuads);
+  EXPECT_EQ(covers, c.coversScreen);
+  // The topmost sheet is always drawn, as it was.
+  ASSERT_GE(visible.quadCount(), 2);
+  EXPECT_EQ(visible.colors[visible.colors.size() - 8].a, c.sheets.back().a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, HiddenLayersTest,
+    ::testing::Values(HiddenCase{"OneDimStays", {{0, 0, 0, 0.6f}}, 2, false},
+                      HiddenCase{"ThreeDimsShareTheTopOne",
+                                 {{0, 0, 0, 0.6f}, {0, 0, 0, 0.5f}, {0, 0, 0, 0.85f}},
+                                 4,
+                                 false},
+                      HiddenCase{"AnOpaqueSheetHidesAllBelow",
+                                 {{0, 0, 0, 0.6f}, {0, 0, 0, 0.5f}, {0.1f, 0.1f, 0.1f, 1}},
+                                 2,
+                                 true},
+                      HiddenCase{"DimsOverAnOpaqueSheet",
+                                 {{0.1f, 0.1f, 0.1f, 1}, {0, 0, 0, 0.5f}, {0, 0, 0, 0.6f}},
+                                 5,
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HiddenLayers, PicturesAndPartSheetsAreNeverLeftOut) {
+  const Rect screen{0, 0, 1280, 720};
+  auto picture = std::make_shared<Texture2D>(8, 8);
+  picture->SetPixel(3, 3, Color::clear());
+  UIDrawList list;
+  list.AddRect({0, 0, 1280, 720}, {0, 0, 1, 1}, Color::white(), picture);   // a backdrop picture
+  list.AddRect({0, 0, 1280, 700}, {0, 0, 1, 1}, {0, 0, 0, 0.5f}, nullptr);  // short of the edge
+  list.AddRect({0, 0, 1280, 720}, {0, 0, 1, 1}, {0, 0, 0, 0.5f}, nullptr);
+  bool covers = true;
+  EXPECT_EQ(list.WithoutHidden(screen, covers).quadCount(), 3);
+  EXPECT_FALSE(covers);
 }
 
 TEST_F(UIWidgetTest, InputFieldShowsItsPlaceholderWhileEmpty) {
