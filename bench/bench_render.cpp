@@ -190,13 +190,17 @@ void AddScreens(World& world, const std::string& path,
   }
 }
 
-// The frame that ends a round and shows an interstitial: the street-level city under the
-// round-complete screen, the ad's loading prompt over it and the interstitial card on top.
-void BuildGameOverStack(World& world) {
+// The frames that end a round: the street-level city under the round-complete screen and the
+// ad's loading prompt over it, then the interstitial card on top.
+void BuildGameOverUnderTheLoadingPrompt(World& world) {
   BuildStreetLevelCity(world);
   AddScreens(world, "templates/GameUI",
              {{"GameComp", true}, {"Tutorial", false}, {"menu_ControlOption", false}});
   AddScreens(world, "templates/AdPrompts", {{"InterLoadingPrompt", true}});
+}
+
+void BuildGameOverStack(World& world) {
+  BuildGameOverUnderTheLoadingPrompt(world);
   world.CreateObject("Ads")->AddComponent<DesktopAdOverlay>();
   DesktopAdCard card;
   card.network = "bench";
@@ -249,6 +253,11 @@ void BM_GameOverFrameWithEveryLayerUp(benchmark::State& state) {
   DesktopAds::Shared().CloseCard();
 }
 BENCHMARK(BM_GameOverFrameWithEveryLayerUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GameOverFrameUnderTheLoadingPrompt(benchmark::State& state) {
+  RunFrames(state, BuildGameOverUnderTheLoadingPrompt);
+}
+BENCHMARK(BM_GameOverFrameUnderTheLoadingPrompt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
