@@ -61,8 +61,7 @@ Font* UILabel::ActiveFont() const {
 }
 
 Rect UILabel::boxRect() const {
-  const Rect own = localRect();
-  Rect box = own;
+  Rect box = localRect();
   if (maxWidth > 0) {
     box.x = -pivot.x * maxWidth;
     box.width = maxWidth;

@@ -375,7 +375,9 @@ TEST_P(LabelFitTest, PrintedTextStaysInsideItsBoxAtEveryScale) {
     EXPECT_LE(measured.y, c.maxHeight > 0 ? c.maxHeight : INFINITY) << pixelsPerUnit;
     EXPECT_EQ(printed.fontSize < 26, c.shrinks) << pixelsPerUnit;
     EXPECT_EQ(printed.text.ends_with("\u2026"), c.cuts) << printed.text;
-    if (!c.cuts) EXPECT_EQ(printed.text, c.text);
+    if (!c.cuts) {
+      EXPECT_EQ(printed.text, c.text);
+    }
   }
   label->Print(1);
   EXPECT_LE(label->width, c.maxWidth > 0 ? c.maxWidth : INFINITY) << "auto size stops at the box";
