@@ -1,17 +1,22 @@
 // Frames per second of a city-sized scene at 1280 x 720: 100 static blocks of about 600
-// triangles each in four materials, 20 moving cars and 60 UI widgets, seen from above; and a
+// triangles each in four materials, 20 moving cars and 60 UI widgets, seen from above; a
 // street-level view into a city of 900 blocks spread over 600 m, where most ground cells lie
-// outside the view and the near blocks hide the far ones. Run it under
-// xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software renderer is the reference).
+// outside the view and the near blocks hide the far ones; and that street under the stacked
+// screens of a round's end (round complete, the ad's loading prompt, the interstitial). Run it
+// under xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software renderer is the reference).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -20,6 +25,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/services/DesktopAdOverlay.h"
+#include "engine/services/DesktopAds.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
@@ -154,6 +161,54 @@ void BuildStreetLevelCity(World& world) {
   AddBlock(world, Mesh::Box({1, 1, 1}), grass, {0, -1, 0}, {kSide * kPitch, 1, kSide * kPitch});
 }
 
+// A template as it draws: its UI parts only, the game's behaviours left out (nothing hides
+// or moves a screen), and its screens shown or hidden by name.
+void AddScreens(World& world, const std::string& path,
+                const std::vector<std::pair<std::string, bool>>& shown) {
+  const std::shared_ptr<Template> screens = Resources::Load<Template>(path);
+  nlohmann::json root = *screens->root;
+  const auto keepDrawing = [](auto& self, nlohmann::json& node) -> void {
+    if (node.contains("components")) {
+      nlohmann::json kept = nlohmann::json::array();
+      for (nlohmann::json& c : node["components"]) {
+        const std::string type = c.value("type", "");
+        if (type == "UIButton") {
+          for (const char* binding : {"onClick", "onPress", "onRelease"}) c.erase(binding);
+        }
+        if (type.starts_with("UI") && type != "UIAnimation") kept.push_back(c);
+      }
+      node["components"] = kept;
+    }
+    if (node.contains("children")) {
+      for (nlohmann::json& child : node["children"]) self(self, child);
+    }
+  };
+  keepDrawing(keepDrawing, root);
+  GameObject* object = SceneLoader::BuildObject(world, root, screens->file, nullptr);
+  for (const auto& [name, active] : shown) {
+    if (Transform* screen = object->transform().Find(name)) screen->gameObject().SetActive(active);
+  }
+}
+
+// The frames that end a round: the street-level city under the round-complete screen and the
+// ad's loading prompt over it, then the interstitial card on top.
+void BuildGameOverUnderTheLoadingPrompt(World& world) {
+  BuildStreetLevelCity(world);
+  AddScreens(world, "templates/GameUI",
+             {{"GameComp", true}, {"Tutorial", false}, {"menu_ControlOption", false}});
+  AddScreens(world, "templates/AdPrompts", {{"InterLoadingPrompt", true}});
+}
+
+void BuildGameOverStack(World& world) {
+  BuildGameOverUnderTheLoadingPrompt(world);
+  world.CreateObject("Ads")->AddComponent<DesktopAdOverlay>();
+  DesktopAdCard card;
+  card.network = "bench";
+  card.duration = 0;  // stays up until closed
+  DesktopAds::Shared().CloseCard();
+  DesktopAds::Shared().ShowCard(std::move(card));
+}
+
 void RunFrames(benchmark::State& state, void (*build)(World&)) {
   Log::SetQuiet(true);
   std::unique_ptr<Window> window = Window::Open({"bench", 1280, 720, false, false});
@@ -190,6 +245,19 @@ void BM_StreetLevelCityFrame(benchmark::State& state) {
   RunFrames(state, BuildStreetLevelCity);
 }
 BENCHMARK(BM_StreetLevelCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Target: under 16.7 ms (60 frames a second) on two cores: `taskset -c 0,1` with
+// LP_NUM_THREADS=2 for Mesa's rasteriser.
+void BM_GameOverFrameWithEveryLayerUp(benchmark::State& state) {
+  RunFrames(state, BuildGameOverStack);
+  DesktopAds::Shared().CloseCard();
+}
+BENCHMARK(BM_GameOverFrameWithEveryLayerUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GameOverFrameUnderTheLoadingPrompt(benchmark::State& state) {
+  RunFrames(state, BuildGameOverUnderTheLoadingPrompt);
+}
+BENCHMARK(BM_GameOverFrameUnderTheLoadingPrompt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

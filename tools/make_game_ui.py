@@ -59,6 +59,14 @@ def text(name, words, size, depth, pos=(0, 0), colour=WHITE, **extra):
     return node(name, pos, [label(words, size, depth, colour, **extra)])
 
 
+CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
+
+
+def caption_box(w, h):
+    """The box a caption of a w x h button shrinks to fit in."""
+    return {"maxWidth": w - 2 * CAPTION_MARGIN, "maxHeight": h - CAPTION_MARGIN}
+
+
 class Call:
     """A handler on the UI root, bound once the node's depth below the root is known."""
 
@@ -67,12 +75,17 @@ class Call:
 
 
 def button(name, pos, w, h, caption, colour, depth, click=None, press=None, release=None,
-           size=30, children=None, spritename="button"):
+           size=30, children=None, spritename="button", caption_at=(0, 0), caption_size=None):
+    """caption_at and caption_size (w, h) give the caption a part of the button when other
+    things share it."""
     b = {"type": "UIButton"}
     for key, call in (("onClick", click), ("onPress", press), ("onRelease", release)):
         if call:
             b[key] = [Call(call)]
-    kids = [text("Label", caption, size, depth + 1, colour=INK if colour == YELLOW else WHITE)]
+    box = caption_box(w, h) if caption_size is None else {"maxWidth": caption_size[0],
+                                                           "maxHeight": caption_size[1]}
+    kids = [text("Label", caption, size, depth + 1, caption_at,
+                 colour=INK if colour == YELLOW else WHITE, **box)]
     return node(name, pos, [sprite(w, h, colour, depth, spritename), b], kids + (children or []))
 
 
@@ -87,7 +100,7 @@ def popup(name, pos, colour, anim):
     keys = [(0, 0), (0.15, 1.2), (0.3, 1), (1.5, 1), (1.8, 0)]
     return node(name, pos, [{"type": "UIAnimation", "clips": [clip(anim, keys)]}],
                 [node("Background", (0, 0), [sprite(380, 56, colour, TOP)]),
-                 text("Label", "", 34, TOP + 1)], scale=0)
+                 text("Label", "", 34, TOP + 1, maxWidth=360, maxHeight=52)], scale=0)
 
 
 def hud():
@@ -97,30 +110,30 @@ def hud():
              [node("text", (0, 0), [sprite(132, 44, WHITE, HUD + 1, "for_hire")]),
               text("caption", "TAXI", 20, HUD + 2, colour=INK)]),
         node("meter_2", (37, 0), [sprite(180, 54, INK, HUD)],
-             [text("text", "0 mph", 34, HUD + 1),
+             [text("text", "0 mph", 34, HUD + 1, maxWidth=166, maxHeight=40),
               node("leftBar", (-95, -34), [sprite(85, 10, WHITE, HUD + 1, "bar",
                                                    fillAmount=0, invertFill=True)]),
               node("rightBar", (95, -34), [sprite(85, 10, WHITE, HUD + 1, "bar",
                                                    fillAmount=0)])]),
         node("meter_3", (219, 0), [sprite(160, 54, INK, HUD)],
-             [text("text", "0 Gear", 30, HUD + 1)]),
+             [text("text", "0 Gear", 30, HUD + 1, maxWidth=146, maxHeight=50)]),
     ])
     stat = node("Stat", (440, 168), [
         sprite(300, 70, INK, HUD),
         {"type": "UIAnimation",
          "clips": [clip("ShowStat", [(0, 1), (0.15, 1.15), (0.4, 1)])]}],
         [text("header", "Total Distance", 22, HUD + 1, (0, 16), YELLOW),
-         text("data", "0", 30, HUD + 1, (0, -16))])
+         text("data", "0", 30, HUD + 1, (0, -16), maxWidth=280, maxHeight=34)])
     return node("GamePlay", children=[
         node("Timer", (0, 318), [sprite(220, 76, INK, HUD)],
              [text("Caption", "TIME", 18, HUD + 1, (-80, 0), YELLOW),
-              text("Label", "0", 60, HUD + 1, (16, 0))]),
+              text("Label", "0", 60, HUD + 1, (27, 0), maxWidth=146, maxHeight=72)]),
         node("Money", (430, 318), [sprite(230, 62, INK, HUD)],
              [text("Caption", "$", 30, HUD + 1, (-90, 0), GREEN),
-              text("Label", "0", 44, HUD + 1, (10, 0))]),
+              text("Label", "0", 44, HUD + 1, (18, 0), maxWidth=176, maxHeight=58)]),
         node("Score", (430, 248), [sprite(230, 62, INK, HUD)],
              [text("Caption", "SCORE", 16, HUD + 1, (-80, 0), YELLOW),
-              text("Label", "0", 44, HUD + 1, (20, 0))]),
+              text("Label", "0", 44, HUD + 1, (32, 0), maxWidth=150, maxHeight=58)]),
         speed_row,
         stat,
         # The driving keys as bound, written by the game; clear of the bottom buttons.
@@ -178,7 +191,7 @@ def end_screen(name, title, colour, first_caption):
         node("Title", (0, 285), [label(title, 52, d + 2, colour)]),
         node("2D Sprite", (0, 190), [sprite(320, 110, [1, 1, 1, 0.12], d + 2)], [
             text("caption", "SCORE", 22, d + 3, (0, 36), YELLOW),
-            text("score", "0", 56, d + 3, (0, -12))]),
+            text("score", "0", 56, d + 3, (0, -12), maxWidth=300, maxHeight=64)]),
         button("Next", (0, -200), 340, 76, first_caption, GREEN, d + 3, click="Clicked_Next"),
         button("Restart", (-160, -282), 280, 62, "RESTART", YELLOW, d + 3,
                click="Clicked_Restart", size=26),
@@ -200,7 +213,8 @@ def control_options():
         scheme_button("control_1", (-150, 80), "TILT\n(arrow keys)", "Clicked_Tilt", d + 3),
         scheme_button("control_2", (150, 80), "BUTTONS\n< and >", "Clicked_JoyStick", d + 3),
         button("Button_DontShowAgain", (0, -50), 360, 64, "   Don't show again", GREY, d + 3,
-               click="Clicked_DontShow", size=24, children=[
+               click="Clicked_DontShow", size=24, caption_at=(20, 0), caption_size=(290, 54),
+               children=[
                    node("tickBox", (-150, 0), [sprite(40, 40, WHITE, d + 5, "white")]),
                    node("tickMark", (-150, 0), [sprite(28, 28, GREEN, d + 6, "white")])]),
         button("Ok", (0, -145), 260, 80, "OK", GREEN, d + 3, click="Clicked_OkControl",

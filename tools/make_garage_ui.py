@@ -51,13 +51,16 @@ def blocker(depth, colour=DIM):
 
 def option_button(n, caption, price, depth):
     price_text = "FREE" if price == 0 else "%d $" % price
+    # The caption above the price, both clear of the tick at the right.
     return button("Button_Option_%d" % n, (0, 150 - 95 * (n - 1)), 380, 84, caption, BLUE,
-                  depth, click=None, size=28, children=[
-                      text("Price", price_text, 18, depth + 1, (0, -28), YELLOW),
+                  depth, click=None, size=28, caption_at=(0, 10), caption_size=(260, 44),
+                  children=[
+                      text("Price", price_text, 18, depth + 1, (0, -28), YELLOW, maxWidth=260,
+                           maxHeight=22),
                       node("IsLocked", (0, 0), [sprite(380, 84, [0.05, 0.06, 0.1, 0.93], depth + 2,
                                                        "button")],
                            [text("Label", "LOCKED  " + price_text, 22, depth + 3, (0, 0),
-                                 WHITE)]),
+                                 WHITE, maxWidth=360, maxHeight=40)]),
                       node("IsSelected", (160, 0), [sprite(44, 44, GREEN, depth + 4, "white")],
                            [text("Tick", "OK", 16, depth + 5, (0, 0), WHITE)], active=False)])
 
@@ -76,8 +79,8 @@ def options_panel(index):
         node("Back", (0, 0), [sprite(460, 560, INK, d), {"type": "UIButton"}]),
         text("Title", caption, 36, d + 1, (0, 238), YELLOW),
     ] + buttons + [
-        button("Button_Ok", (0, -232), 200, 64, "OK", GREEN, d + 2, click="Clicked_Ok_" + stem),
-        text("Keys", "1-4 choose   Enter OK", 16, d + 1, (0, -272)),
+        button("Button_Ok", (0, -222), 200, 64, "OK", GREEN, d + 2, click="Clicked_Ok_" + stem),
+        text("Keys", "1-4 choose   Enter OK", 16, d + 1, (0, -266)),
     ])
 
 
@@ -86,7 +89,8 @@ def handle_button(index):
     d = 10
     b = button(handle, (-470, 230 - 105 * index), 300, 90, "", GREY, d, click=OPEN[index],
                children=[
-                   text("Caption", "%d  %s" % (index + 1, caption), 26, d + 1, (0, 18)),
+                   text("Caption", "%d  %s" % (index + 1, caption), 26, d + 1, (0, 18),
+                        maxWidth=280, maxHeight=34),
                    node("CurrentValue", (0, -22), [sprite(250, 16, [0, 0, 0, 0.5], d + 1,
                                                          "white")],
                         [node("Meter", (0, 0), [sprite(250, 16, YELLOW, d + 2, "bar",
@@ -102,10 +106,10 @@ def buy_prompt():
         text("Title", "BUY THIS UPGRADE?", 40, d + 2, (0, 185), YELLOW),
         node("itemCost", (-140, 90), [sprite(240, 90, [1, 1, 1, 0.12], d + 2)], [
             text("Caption", "PRICE $", 20, d + 3, (0, 26), YELLOW),
-            text("Label", "0", 40, d + 3, (0, -10))]),
+            text("Label", "0", 40, d + 3, (0, -10), maxWidth=220, maxHeight=46)]),
         node("inAccount", (140, 90), [sprite(240, 90, [1, 1, 1, 0.12], d + 2)], [
             text("Caption", "YOUR MONEY $", 20, d + 3, (0, 26), YELLOW),
-            text("Label", "0", 40, d + 3, (0, -10))]),
+            text("Label", "0", 40, d + 3, (0, -10), maxWidth=220, maxHeight=46)]),
         button("Buy", (-140, -30), 240, 76, "BUY", GREEN, d + 3, click="Clicked_Buy"),
         button("Cancel", (140, -30), 240, 76, "CANCEL", GREY, d + 3, click="Clicked_Cancel"),
         button("MoreCoins", (-140, -130), 240, 70, "MORE COINS", YELLOW, d + 3,
@@ -125,7 +129,7 @@ def daily_bonus():
         node("Window", (0, 0), [sprite(560, 360, INK[:3] + [1], d + 1, "white")]),
         text("Title", "DAILY BONUS", 44, d + 2, (0, 120), YELLOW),
         text("Caption", "Your coins for today:", 24, d + 2, (0, 55)),
-        text("Amount", "0 Coins", 52, d + 2, (0, -5), GREEN),
+        text("Amount", "0 Coins", 52, d + 2, (0, -5), GREEN, maxWidth=520, maxHeight=64),
         button("Ok", (0, -110), 240, 76, "OK", GREEN, d + 3, click="Clicked_Bonus_Button_Ok"),
     ])
     root = node("DailyBonus", components=[{
@@ -140,11 +144,12 @@ def garage_ui():
         text("Title", "GARAGE", 56, 11, (-470, 318), YELLOW),
         node("Money", (470, 318), [sprite(260, 62, INK, 10)],
              [text("Caption", "$", 30, 11, (-100, 0), GREEN),
-              text("Label", "0", 40, 11, (10, 0))]),
+              text("Label", "0", 40, 11, (20, 0), maxWidth=200, maxHeight=56)]),
     ] + [handle_button(i) for i in range(5)] + [
         button("Button_Exit", (500, -290), 240, 90, "DRIVE", GREEN, 10, click="Clicked_Exit",
                size=40),
-        text("Keys", "1-5 upgrades   Enter drive   Esc menu", 18, 11, (-400, -318)),
+        # Left of a bottom banner's place.
+        text("Keys", "1-5 upgrades   Enter drive   Esc menu", 18, 11, (-430, -318)),
     ])
     children = [background] + [options_panel(i) for i in range(5)] + [buy_prompt()]
     ui = node("UI Root", components=[
@@ -207,13 +212,15 @@ def pack(n):
     col, row = (n - 1) % 3, (n - 1) // 3
     b = button("Pack_%d" % n, (-380 + 380 * col, 120 - 240 * row), 340, 210, "", BLUE, d + 2,
                click="OnBuy_%d_ButtonClick" % n, children=[
-                   text("PackageText_%d" % n, "", 24, d + 3, (0, 72), YELLOW),
-                   text("CoinsAmount_%d" % n, "", 56, d + 3, (0, 10)),
+                   # Between the key at the left and the best-deal badge at the right.
+                   text("PackageText_%d" % n, "", 24, d + 3, (0, 72), YELLOW, maxWidth=160,
+                        maxHeight=30),
+                   text("CoinsAmount_%d" % n, "", 56, d + 3, (0, 10), maxWidth=320, maxHeight=64),
                    node("PriceBack", (0, -65), [sprite(200, 50, GREEN, d + 3, "button")],
-                        [text("CoinsPrice_%d" % n, "", 30, d + 4)]),
+                        [text("CoinsPrice_%d" % n, "", 30, d + 4, maxWidth=180, maxHeight=44)]),
                    text("Key", "%d" % n, 18, d + 3, (-150, 85)),
                    node("BestDeal_%d" % n, (130, 85), [sprite(90, 60, RED, d + 5, "button")],
-                        [text("BestDealText_%d" % n, "", 14, d + 6)])])
+                        [text("BestDealText_%d" % n, "", 14, d + 6, maxWidth=80, maxHeight=52)])])
     return b
 
 
@@ -222,8 +229,9 @@ def store_ui():
     coins = node("Panel_CoinsPackageScreen", children=[
         node("Back", (0, 0), [sprite(1280, 720, [0.07, 0.09, 0.16, 1], d, "white"),
                               {"type": "UIButton"}]),
-        text("Title", "COIN SHOP", 52, d + 1, (0, 310), YELLOW),
-        text("Keys", "1-6 buy a pack   Esc back to the garage", 18, d + 1, (0, -340)),
+        # Below a top banner's place, and the keys left of a bottom one's.
+        text("Title", "COIN SHOP", 52, d + 1, (0, 285), YELLOW),
+        text("Keys", "1-6 buy a pack   Esc back to the garage", 18, d + 1, (-436, -340)),
         button("Close", (560, 310), 120, 64, "BACK", GREY, d + 2, click="OnBackbuttonClick",
                size=24),
         button("Items", (-540, 310), 160, 64, "ITEMS", GREEN, d + 2, click="OnItemsButtonClick",
@@ -233,9 +241,9 @@ def store_ui():
         node("Back", (0, 0), [sprite(1280, 720, [0.1, 0.12, 0.2, 1], d - 10, "white"),
                               {"type": "UIButton"}]),
         node("Window", (0, 0), children=[
-            text("Title", "ITEMS", 48, d - 9, (0, 310), YELLOW),
+            text("Title", "ITEMS", 48, d - 9, (0, 288), YELLOW),
             text("Caption", "SHOP COINS", 20, d - 9, (420, 318), YELLOW),
-            text("TotalCoinStatusPrice", "0", 40, d - 9, (420, 282)),
+            text("TotalCoinStatusPrice", "0", 40, d - 9, (420, 282), maxWidth=150, maxHeight=48),
             button("Coins", (-540, 310), 160, 64, "COINS", BLUE, d - 8,
                    click="BuyCoinsButtonClick", size=24),
             button("Close", (560, 230), 120, 64, "BACK", GREY, d - 8,
@@ -247,7 +255,7 @@ def store_ui():
     message = node("Panel_TransactionPromptScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT),
         node("Window", (0, 0), [sprite(560, 300, INK, PROMPT + 1)]),
-        text("Transactiontext", "", 32, PROMPT + 2, (0, 50)),
+        text("Transactiontext", "", 32, PROMPT + 2, (0, 50), maxWidth=520, maxHeight=120),
         button("Ok", (0, -80), 220, 70, "OK", GREEN, PROMPT + 3, click="OnOkbuttonClick")])
     shortage = node("Panel_StorePromptScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT),
@@ -294,12 +302,13 @@ def store_row():
     return node("SetOfStore", children=[
         node("Back", (0, 0), [sprite(1000, 104, [1, 1, 1, 0.1], d, "white")]),
         node("PicImage", (-450, 0), [sprite(80, 80, YELLOW, d + 1, "white")]),
-        node("Title", (-300, 22), [label("", 28, d + 1, YELLOW)]),
-        node("DescriptionText", (-300, -20), [label("", 18, d + 1)]),
+        # Each text between its neighbours: picture, -, count, +, sum and BUY.
+        node("Title", (-260, 22), [label("", 28, d + 1, YELLOW, maxWidth=280, maxHeight=36)]),
+        node("DescriptionText", (-260, -20), [label("", 18, d + 1, maxWidth=280, maxHeight=46)]),
         small("Minus", (-70, 0), "-", GREY, "NegativeButtonClick"),
-        node("TotalPrice", (0, 0), [label("0", 32, d + 1)]),
+        node("TotalPrice", (0, 0), [label("0", 32, d + 1, maxWidth=60, maxHeight=60)]),
         small("Plus", (70, 0), "+", GREY, "PlusButtonClick"),
-        node("CoinsTextPrice", (250, 0), [label("", 24, d + 1)]),
+        node("CoinsTextPrice", (238, 0), [label("", 24, d + 1, maxWidth=240, maxHeight=60)]),
         node("Buy", (430, 0), [sprite(120, 64, GREEN, d + 1, "button"),
                                {"type": "UIButton", "onClick": calls("BuyButtonClick")}],
              [node("Caption", (0, 0), [label("BUY", 28, d + 2)])]),

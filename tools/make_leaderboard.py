@@ -119,10 +119,14 @@ def calls(target, *methods, argument=None):
     return out
 
 
+CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
+
+
 def button(name, pos, w, h, caption, spritename, onclick, size=26, colour=INK, active=True,
            extra=None):
     comps = [sprite(w, h, spritename, WIDGET), {"type": "UIButton", "onClick": onclick}]
-    kids = [text("Label", caption, size, colour=colour)] if caption else []
+    kids = [text("Label", caption, size, colour=colour, maxWidth=w - 2 * CAPTION_MARGIN,
+                 maxHeight=h - CAPTION_MARGIN)] if caption else []
     return node(name, pos, comps + (extra or []), kids, active=active)
 
 
@@ -131,12 +135,14 @@ def row_template():
     stars = [node("Star_%d" % s, (40 + s * 26, 0), [sprite(22, 22, "star", TEXT)])
              for s in range(1, 6)]
     return node("SetOfOne", components=[sprite(940, 32, "strip_unselected", WIDGET)], children=[
-        text("Number", "1", 24, (-420, 0)),
+        # Rank, avatar, name (cut short: players choose it), stars, score and country, each in
+        # its own stretch of the strip.
+        text("Number", "1", 24, (-420, 0), maxWidth=84, maxHeight=30),
         node("Icon", (-360, 0), [sprite(28, 28, "character_1", TEXT)]),
-        text("Name", "", 24, (-190, 0)),
+        text("Name", "", 24, (-190, 0), maxWidth=290, maxHeight=30, overflow=1),
         *stars,
-        text("Score", "", 24, (270, 0), YELLOW),
-        text("Country", "", 22, (400, 0)),
+        text("Score", "", 24, (270, 0), YELLOW, maxWidth=160, maxHeight=30),
+        text("Country", "", 22, (410, 0), maxWidth=100, maxHeight=30),
     ])
 
 
@@ -161,7 +167,8 @@ def leaderboard_scene():
         {"type": "ScoreBoardLink"},
     ], children=[
         node("Background", components=[sprite(1280, 720, "panel", PANEL, DIM)]),
-        text("Title", "LEADERBOARD", 44, (0, 318), YELLOW),
+        # Left of a top banner's place: the tabs fill the band below it.
+        text("Title", "LEADERBOARD", 44, (-420, 318), YELLOW),
         *tabs,
         node("ScrollView", (0, 160)),
         text("NoticeBoardText", "Loading Data.", 30, (0, 0)),
@@ -183,15 +190,15 @@ def submit_scene():
         sprite(420, 56, "field", WIDGET),
         {"type": "UIButton"},
         {"type": "UIInput", "characterLimit": 16},
-    ], [text("NameText", "Enter Name", 28, colour=INK)])
+    ], [text("NameText", "Enter Name", 28, colour=INK, maxWidth=400, maxHeight=50, overflow=1)])
     panel = node("Panel - SubmitBoard", components=[sprite(1280, 720, "panel", PANEL, DIM)],
                  children=[
-        text("Title", "SUBMIT YOUR SCORE", 44, (0, 300), YELLOW),
+        text("Title", "SUBMIT YOUR SCORE", 44, (0, 285), YELLOW),  # below a top banner
         node("Character", (-330, 130), [sprite(120, 120, "character_1", WIDGET)]),
         text("ScoreCaption", "BEST SCORE", 24, (120, 190)),
-        text("ScoreText", "0", 52, (120, 140), YELLOW),
+        text("ScoreText", "0", 52, (120, 140), YELLOW, maxWidth=400, maxHeight=60),
         name_field,
-        text("DefaultNameText", "", 30, (120, 60)),
+        text("DefaultNameText", "", 30, (120, 60), maxWidth=400, maxHeight=50, overflow=1),
         button("EditName", (400, 60), 110, 48, "EDIT", "button", calls(root, "editButtonClick"),
                size=22),
         text("IconCaption", "CHOOSE YOUR AVATAR", 22, (0, 0)),

@@ -237,7 +237,8 @@ def splash_scene():
         node("Panel", (0, -40), [sprite(780, 380, PROMPT_INK, PROMPT + 1, "white")]),
         text("Title", "YOUR PRIVACY", 40, PROMPT + 2, (0, 90), YELLOW),
         text("Body", "We use your device identifier for ads and the score board.\n"
-             "Press ACCEPT to agree and continue.", 24, PROMPT + 2, (0, 10)),
+             "Press ACCEPT to agree and continue.", 24, PROMPT + 2, (0, 10), maxWidth=740,
+             maxHeight=80),
         button("Button_Accept", (0, -110), 300, 80, "ACCEPT", GREEN, PROMPT + 3,
                click="PrivacyPolicyAccept", size=34),
         text("Keys", "Enter accept", 18, PROMPT + 2, (0, -190)),
@@ -438,13 +439,15 @@ def achievement_page():
             node("isLocked", (0, 0), [sprite(204, 104, [0.02, 0.03, 0.08, 0.8], d + 5,
                                              "white")],
                  [node("Lock", (0, 14), [menu_sprite("lock", 28, 35, d + 6)])]),
-            text("Label", name, 15, d + 7, (0, -34)),
+            text("Label", name, 15, d + 7, (0, -34), maxWidth=190, maxHeight=28),
         ])
         slots.append(slot)
-    captions = [text("Ladder_%d" % (n + 1), ladder, 20, d + 2, (-550, 160 - 120 * n), YELLOW)
+    # Each ladder's name between the panel's edge and its first badge.
+    captions = [text("Ladder_%d" % (n + 1), ladder, 20, d + 2, (-512, 160 - 120 * n), YELLOW,
+                     maxWidth=140, maxHeight=28)
                 for n, ladder in enumerate(LADDERS)]
-    detail = node("Detail", (0, -265), [label("Press Any Achievment to see details. ", 26,
-                                              d + 2)])
+    detail = node("Detail", (0, -272), [label("Press Any Achievment to see details. ", 26,
+                                              d + 2, maxWidth=1100, maxHeight=30)])
     return page("Achievment", "ACHIEVEMENTS", slots + captions + [detail],
                 "Clicked_Back_AchieMenu", "Left / Right pick a badge   Esc back   S sound")
 
@@ -572,7 +575,8 @@ def privacy_page():
     # One label a line; the menu shows the lines that fall inside the view as it scrolls.
     top = VIEW / 2 - LINE / 2
     lines = [node("Line_%d" % (i + 1), (0, top - LINE * i),
-                  [label(words, 26 if i == 0 else 22, d + 2, YELLOW if i == 0 else WHITE)])
+                  [label(words, 26 if i == 0 else 22, d + 2, YELLOW if i == 0 else WHITE)],
+                  active=abs(top - LINE * i) <= VIEW / 2)
              for i, words in enumerate(PRIVACY_TEXT)]
     scroll = node("Scroll Bar", (420, 0), [
         sprite(24, VIEW, [1, 1, 1, 0.15], d + 4, "white"),

@@ -65,8 +65,8 @@ def label(words, size, depth, colour=WHITE, **extra):
     return c
 
 
-def text(name, words, size, depth, pos=(0, 0), colour=WHITE, active=True):
-    return node(name, pos, [label(words, size, depth, colour)], active=active)
+def text(name, words, size, depth, pos=(0, 0), colour=WHITE, active=True, **extra):
+    return node(name, pos, [label(words, size, depth, colour, **extra)], active=active)
 
 
 def click(target, method, argument=None):
@@ -76,10 +76,14 @@ def click(target, method, argument=None):
     return {"type": "UIButton", "onClick": [call]}
 
 
+CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
+
+
 def button(name, pos, w, h, caption, colour, depth, target, method, children=None):
     ink = INK if colour == YELLOW else WHITE
     return node(name, pos, [plate(w, h, colour, depth), click(target, method)],
-                [text("Label", caption, 30, depth + 1, colour=ink)] + (children or []))
+                [text("Label", caption, 30, depth + 1, colour=ink, maxWidth=w - 2 * CAPTION_MARGIN,
+                      maxHeight=h - CAPTION_MARGIN)] + (children or []))
 
 
 # A prompt with it takes every key and press while it shows; the screen below waits.
@@ -93,6 +97,8 @@ def blocker(depth):
 
 # ---- the cross-promotion widget ----------------------------------------------------------
 
+TILE_SIZE = 92  # UI units: a tile's ring
+RING_INNER = 0.78  # the ring's hole, as a share of its radius
 TILE_RADIUS = 175  # UI units from the corner to each tile's centre
 # Depth band of the widget: over a menu page (20s), under the menu's prompts (60 and up), so the
 # open strip covers the buttons it lies on and takes the presses there.
@@ -119,13 +125,15 @@ def cross_promotion():
     for slot, method in (("Prev", "Clicked_ButtonPrev"), ("Current", "Clicked_ButtonCurrent"),
                          ("Next", "Clicked_ButtonNext")):
         kids.append(node("Button_" + slot, tile_pos(slot),
-                         [sprite(92, 92, YELLOW if slot == "Current" else WHITE,
+                         [sprite(TILE_SIZE, TILE_SIZE, YELLOW if slot == "Current" else WHITE,
                                  WIDGET_DEPTH + 2, "ring"),
                           click("../..", method)]))
+    # An icon of any shape fits inside its ring's hole (the square in the circle).
+    icon = math.floor(2 * RING_INNER * TILE_SIZE / 2 / math.sqrt(2))
     for slot in ("Prev", "Current", "Next"):
         kids.append(node("Texture_" + slot, tile_pos(slot),
-                         [{"type": "UITexture", "width": 72, "height": 72,
-                           "depth": WIDGET_DEPTH + 3}]))
+                         [{"type": "UITexture", "width": icon, "height": icon,
+                           "keepAspect": True, "depth": WIDGET_DEPTH + 3}]))
     corner = node("Button_Corner_Main", (0, 0),
                   [sprite(104, 104, YELLOW, WIDGET_DEPTH + 4, "corner"),
                    {"type": "UIButton", "onClick": [{"target": "..",
@@ -162,9 +170,12 @@ def star_prompt():
 
 
 def feedback_form():
-    hint = text("feedBackText", "Please write a few words first", 24, 125, (0, 62), YELLOW,
-                active=False)
-    submit = text("submitText", "Submitting.", 26, 125, (0, -62), WHITE, active=False)
+    # Both in the band between the mail box and the buttons, across the panel's middle (they
+    # hang below SEND, at its left).
+    hint = text("feedBackText", "Please write a few words first", 24, 125, (130, 62), YELLOW,
+                active=False, maxWidth=600, maxHeight=40)
+    submit = text("submitText", "Submitting.", 26, 125, (130, 62), WHITE, active=False,
+                  maxWidth=600, maxHeight=40)
     mail_box = node("mail_box", (0, 20),
                     [sprite(560, 170, [0.95, 0.95, 0.92, 1], 122, "white"),
                      {"type": "UIButton", "onClick": [{"target": "../..",
@@ -234,7 +245,7 @@ def cell_pixel(name, x, y, size):
     if name == "corner":
         return d <= 0.97
     if name == "ring":
-        return 0.78 <= d <= 0.97
+        return RING_INNER <= d <= 0.97
     if name == "star":
         return star_shape(x, y, size)
     if name == "strip":  # a quarter ring round the bottom-left corner

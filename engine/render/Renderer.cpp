@@ -213,13 +213,14 @@ void Renderer::Render() {
   glClearColor(empty.r, empty.g, empty.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* camera : Camera::allCameras()) DrawCamera(*camera);
-
+  // The cameras and the UI are drawn with the GUI, once it is known what covers what.
+  frameUI_.Clear();
   for (UIRoot* root : UIRoot::all()) {
     UIDrawList list;
     root->BuildDrawList(list);
-    DrawUI(list);
+    frameUI_.Append(list);
   }
+  composing_ = true;
 }
 
 void Renderer::BeginGUI() {
@@ -227,7 +228,21 @@ void Renderer::BeginGUI() {
 }
 
 void Renderer::EndGUI() {
-  DrawUI(GUI::drawList());
+  if (!composing_) {
+    DrawUI(GUI::drawList());
+  } else {
+    // What a full-screen sheet covers is not drawn, nor a dim under another: a stack of
+    // screens costs what its top shows.
+    frameUI_.Append(GUI::drawList());
+    bool covered = false;
+    const UIDrawList visible = frameUI_.WithoutHidden(
+        {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)}, covered);
+    if (!covered) {
+      for (Camera* camera : Camera::allCameras()) DrawCamera(*camera);
+    }
+    DrawUI(visible);
+    composing_ = false;
+  }
   GUI::EndFrame();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/StaticBatcher.h"
+#include "engine/ui/UIDrawList.h"
 
 namespace engine {
 
@@ -18,7 +19,6 @@ class Material;
 class Mesh;
 class Shader;
 class Texture2D;
-class UIDrawList;
 class Window;
 
 struct RendererSettings {
@@ -94,6 +94,9 @@ class Renderer : public Subsystem {
   // makes a software driver finish that drawing first.
   std::vector<std::unique_ptr<Mesh>> uiMeshes_;
   size_t uiMeshesUsed_ = 0;
+  // The UI roots' quads of the frame being drawn, waiting for the GUI's.
+  UIDrawList frameUI_;
+  bool composing_ = false;
   std::shared_ptr<Mesh> effectQuad_;
   std::unique_ptr<Material> uiMaterial_;
   std::unique_ptr<OffscreenTarget> offscreen_;

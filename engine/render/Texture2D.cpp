@@ -67,6 +67,16 @@ void Texture2D::SetRawData(int width, int height, std::vector<uint8_t> pixels) {
   Apply();
 }
 
+void Texture2D::WriteRawRect(int x, int y, int w, int h, const uint8_t* pixels) {
+  if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > width_ || y + h > height_) return;
+  const size_t rowBytes = static_cast<size_t>(w) * bytesPerPixel();
+  for (int row = 0; row < h; ++row) {
+    std::copy_n(pixels + row * rowBytes, rowBytes,
+                &pixels_[(static_cast<size_t>(y + row) * width_ + x) * bytesPerPixel()]);
+  }
+  Apply();
+}
+
 void Texture2D::Resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);

@@ -41,6 +41,9 @@ class Texture2D : public Asset {
   const std::vector<uint8_t>& rawData() const { return pixels_; }
   // Ignored unless the count is width x height x bytesPerPixel().
   void SetRawData(int width, int height, std::vector<uint8_t> pixels);
+  // Copies a w x h block of raw pixels (rows bottom-up) to (x, y) and marks the texture changed;
+  // ignored unless the block lies inside the texture.
+  void WriteRawRect(int x, int y, int w, int h, const uint8_t* pixels);
   void Resize(int width, int height);
   void Apply() { ++version_; }
 

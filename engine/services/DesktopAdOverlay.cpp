@@ -68,7 +68,8 @@ void DesktopAdOverlay::DrawAds() {
 
   const auto& card = desktop.card();
   if (!card) return;
-  GUI::Box({0, 0, width, height}, {}, Filled({0, 0, 0, 0.85f}));
+  // A network's card covers the whole screen, so nothing of the game below it is drawn.
+  GUI::Box({0, 0, width, height}, {}, Filled({0.05f, 0.06f, 0.1f, 1}));
   const Rect panel{px(240), px(110), width - 2 * px(240), height - 2 * px(110)};
   GUI::Box(panel, {}, Filled({0.98f, 0.8f, 0.15f, 1}));
   const bool video = card->kind == AdKind::Video;

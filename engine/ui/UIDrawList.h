@@ -36,6 +36,12 @@ class UIDrawList {
   void Clear();
   int quadCount() const { return static_cast<int>(positions.size() / 4); }
 
+  // The same picture with what cannot be seen left out, for a screen of `screen` px: every
+  // quad under the topmost flat opaque quad that covers the whole screen (`coversScreen`
+  // tells whether there is one, so what lies below the UI need not be drawn either), and
+  // every flat full-screen wash (a dim) under a later one: stacked screens share the top dim.
+  UIDrawList WithoutHidden(const Rect& screen, bool& coversScreen) const;
+
   std::vector<Vector3> positions;
   std::vector<Vector2> uv;
   std::vector<Color> colors;

@@ -1,10 +1,38 @@
 #include "engine/ui/UILabel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Reflector.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
+namespace {
+
+constexpr const char* kEllipsis = "\u2026";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// Drops the last code point of UTF-8 text.
+void PopCodePoint(std::string& text) {
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((byte & 0xC0) != 0x80) return;
+  }
+}
+
+}  // namespace
 
 TAXI_REGISTER_COMPONENT(UILabel);
 
@@ -32,9 +60,111 @@ Font* UILabel::ActiveFont() const {
   return font_ ? font_.get() : Font::Default().get();
 }
 
-Vector2 UILabel::printedSize() {
+Rect UILabel::boxRect() const {
+  Rect box = localRect();
+  if (maxWidth > 0) {
+    box.x = -pivot.x * maxWidth;
+    box.width = maxWidth;
+  }
+  if (maxHeight > 0) {
+    box.y = -pivot.y * maxHeight;
+    box.height = maxHeight;
+  }
+  return box;
+}
+
+const UILabel::Printed& UILabel::Print(float pixelsPerUnit) {
   Font* font = ActiveFont();
-  return font ? font->Measure(text_, fontSize, lineSpacing) : Vector2::zero();
+  // An auto-sized label's width is the layout's output, not its input.
+  PrintKey key{text_,    font,      fontSize, pixelsPerUnit, lineSpacing, autoSize ? 0 : width,
+               maxWidth, maxHeight, autoSize, wrap,          overflow};
+  if (key == printedFor_) return printed_;
+  printedFor_ = std::move(key);
+  printed_ = font ? Layout(*font, pixelsPerUnit) : Printed{text_, static_cast<float>(fontSize), {}};
+  return printed_;
+}
+
+std::string UILabel::Wrapped(Font& font, const std::string& text, float size, float pixelsPerUnit) {
+  if (!wrap || autoSize) return text;
+  std::string out;
+  std::string line;
+  auto fits = [&](const std::string& candidate) {
+    return font.MeasureAt(candidate, size, pixelsPerUnit).x <= width;
+  };
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(" \n", start);
+    const std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (line.empty() || fits(joined)) {
+      line = joined;
+    } else {
+      out += line + "\n";
+      line = word;
+    }
+    if (end == std::string::npos) break;
+    if (text[end] == '\n') {
+      out += line + "\n";
+      line.clear();
+    }
+    start = end + 1;
+  }
+  return out + line;
+}
+
+UILabel::Printed UILabel::Layout(Font& font, float pixelsPerUnit) {
+  const float limitX = maxWidth > 0 ? maxWidth : INFINITY;
+  const float limitY = maxHeight > 0 ? maxHeight : INFINITY;
+  Printed out{Wrapped(font, text_, static_cast<float>(fontSize), pixelsPerUnit),
+              static_cast<float>(fontSize),
+              {}};
+  out.size = font.MeasureAt(out.text, out.fontSize, pixelsPerUnit, lineSpacing);
+  auto fits = [&](Vector2 size) { return size.x <= limitX && size.y <= limitY; };
+  if (fits(out.size) || out.text.empty()) return out;
+
+  if (overflow == TextOverflow::Ellipsis) {
+    std::vector<std::string> lines = Lines(out.text);
+    const float lineHeight = font.MeasureAt("X", out.fontSize, pixelsPerUnit).y;
+    size_t keep = lines.size();
+    while (keep > 1 && keep * lineHeight + (keep - 1) * lineSpacing > limitY) --keep;
+    const bool cutLines = keep < lines.size();
+    lines.resize(keep);
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      const bool last = i + 1 == lines.size();
+      auto width = [&](const std::string& s) {
+        return font.MeasureAt(s, out.fontSize, pixelsPerUnit).x;
+      };
+      if (width(line) > limitX || (last && cutLines)) {
+        while (!line.empty() && width(line + kEllipsis) > limitX) PopCodePoint(line);
+        line += kEllipsis;
+      }
+      text += (i ? "\n" : "") + line;
+    }
+    out.text = std::move(text);
+    out.size = font.MeasureAt(out.text, out.fontSize, pixelsPerUnit, lineSpacing);
+    return out;
+  }
+
+  // Shrink: the largest raster size at which the text fits, from an estimate downwards.
+  const int full = std::max(1, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
+  const float ratio = std::min(limitX / out.size.x, limitY / out.size.y);
+  for (int px = std::min(full - 1, static_cast<int>(full * ratio)); px >= 1; --px) {
+    const float size = static_cast<float>(px) / pixelsPerUnit;
+    std::string text = Wrapped(font, text_, size, pixelsPerUnit);
+    const Vector2 measured = font.MeasureAt(text, size, pixelsPerUnit, lineSpacing);
+    if (fits(measured) || px == 1) return {std::move(text), size, measured};
+  }
+  return out;
+}
+
+std::string UILabel::printedText() {
+  return Print().text;
+}
+
+Vector2 UILabel::printedSize() {
+  return Print().size;
 }
 
 void UILabel::FitSize() {
@@ -47,40 +177,15 @@ void UILabel::FitSize() {
 void UILabel::Fill(UIDrawList& list, const Matrix4x4& toScreen, float pixelsPerUnit) {
   Font* font = ActiveFont();
   if (!font) return;
-  FitSize();
+  const Printed& printed = Print(pixelsPerUnit);
+  if (autoSize) {
+    width = printed.size.x;
+    height = printed.size.y;
+  }
   Color tint = color;
   tint.a = finalAlpha();
-  font->AddText(list, toScreen, localRect(), printedText(), fontSize, pixelsPerUnit, alignment,
-                tint, lineSpacing);
-}
-
-std::string UILabel::printedText() {
-  Font* font = ActiveFont();
-  if (!wrap || autoSize || !font) return text_;
-  std::string out;
-  std::string line;
-  auto fits = [&](const std::string& candidate) {
-    return font->Measure(candidate, fontSize, lineSpacing).x <= width;
-  };
-  size_t start = 0;
-  while (start <= text_.size()) {
-    size_t end = text_.find_first_of(" \n", start);
-    const std::string word = text_.substr(start, end == std::string::npos ? end : end - start);
-    const std::string joined = line.empty() ? word : line + " " + word;
-    if (line.empty() || fits(joined)) {
-      line = joined;
-    } else {
-      out += line + "\n";
-      line = word;
-    }
-    if (end == std::string::npos) break;
-    if (text_[end] == '\n') {
-      out += line + "\n";
-      line.clear();
-    }
-    start = end + 1;
-  }
-  return out + line;
+  font->AddText(list, toScreen, localRect(), printed.text, printed.fontSize, pixelsPerUnit,
+                alignment, tint, lineSpacing);
 }
 
 void UILabel::Reflect(Reflector& r) {
@@ -92,6 +197,9 @@ void UILabel::Reflect(Reflector& r) {
   r.Field("autoSize", autoSize);
   r.Field("lineSpacing", lineSpacing);
   r.Field("wrap", wrap);
+  r.Field("maxWidth", maxWidth);
+  r.Field("maxHeight", maxHeight);
+  r.Field("overflow", overflow);
 }
 
 void UILabel::Awake() {

@@ -8,8 +8,15 @@
 
 namespace engine {
 
+// How text that does not fit its label's box is printed.
+enum class TextOverflow {
+  Shrink,    // a smaller size, so all of it shows (captions, numbers)
+  Ellipsis,  // the end cut off and "…" put in its place (names and other text players type)
+};
+
 // Text in one or more lines ("\n" breaks a line). With `autoSize` the widget's size follows
-// the printed text; otherwise lines are aligned within the set width.
+// the printed text; otherwise lines are aligned within the set width. A box (`maxWidth`,
+// `maxHeight`) keeps the printed text inside it, whatever the text.
 class UILabel : public UIWidget {
   TAXI_COMPONENT(UILabel)
 
@@ -20,6 +27,22 @@ class UILabel : public UIWidget {
   float lineSpacing = 0;  // UI units added between lines
   // Without autoSize: breaks lines between words so they fit the set width (typed feedback).
   bool wrap = false;
+  // The box the printed text stays in, placed around the position by the pivot as the widget
+  // is; 0 leaves that side unbounded.
+  float maxWidth = 0;   // UI units
+  float maxHeight = 0;  // UI units
+  TextOverflow overflow = TextOverflow::Shrink;
+
+  // What is printed at a raster of `pixelsPerUnit` screen px per unit: the text after
+  // wrapping and ellipsis, the font size it is drawn at and the size it takes.
+  struct Printed {
+    std::string text;
+    float fontSize = 0;  // UI units: `fontSize`, or less where the text was shrunk
+    Vector2 size;        // UI units
+  };
+  const Printed& Print(float pixelsPerUnit = 1);
+  // The box as a local rectangle (y up); unbounded sides take the widget's own extent.
+  Rect boxRect() const;
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -30,7 +53,8 @@ class UILabel : public UIWidget {
   // draws nothing. An empty name is the default font.
   void SetFontName(std::string name);
   const std::string& fontName() const { return fontName_; }
-  // The text as printed: with `wrap`, broken into lines that fit the width.
+  // The text as printed at the reference resolution: with `wrap`, broken into lines that fit
+  // the width; with a box, shrunk or cut to fit it.
   std::string printedText();
   // Size of the printed text in UI units; zero without a font.
   Vector2 printedSize();
@@ -42,6 +66,21 @@ class UILabel : public UIWidget {
  private:
   Font* ActiveFont() const;
   void FitSize();
+  std::string Wrapped(Font& font, const std::string& text, float size, float pixelsPerUnit);
+  Printed Layout(Font& font, float pixelsPerUnit);
+
+  // The last layout and what it was made from: labels print the same text frame after frame.
+  struct PrintKey {
+    std::string text;
+    const Font* font = nullptr;
+    int fontSize = 0;
+    float pixelsPerUnit = 0, lineSpacing = 0, width = 0, maxWidth = 0, maxHeight = 0;
+    bool autoSize = false, wrap = false;
+    TextOverflow overflow = TextOverflow::Shrink;
+    bool operator==(const PrintKey&) const = default;
+  };
+  PrintKey printedFor_;
+  Printed printed_;
 
   std::string text_;
   std::string fontName_;

@@ -15,6 +15,12 @@ class UITexture : public UIWidget {
  public:
   std::shared_ptr<Texture2D> mainTexture;
   Rect uvRect = {0, 0, 1, 1};
+  // Draws the picture as large as fits the rectangle at its own aspect ratio, centred, instead
+  // of stretched to the rectangle (downloaded icons come in any shape).
+  bool keepAspect = false;
+
+  // Where the picture is drawn, in local units (y up).
+  Rect drawnRect() const;
 
   void Fill(UIDrawList& list, const Matrix4x4& toScreen, float pixelsPerUnit) override;
   void Reflect(Reflector& r) override;

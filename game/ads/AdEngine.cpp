@@ -493,6 +493,12 @@ void AdEngine::ConfigureAds() {
     ZoneReqFail = true;
   });
   zone.OnAdViewLoaded.Add(this, [this](const std::shared_ptr<engine::ZoneAdView>& view) {
+    // One banner at a time: each screen asks again, and the views asked for before would
+    // otherwise stay up beside the new one.
+    for (const auto& shown : arrayList) {
+      if (shown != view) engine::ZoneAdClient::Current().DestroyAdView(shown);
+    }
+    arrayList.clear();
     arrayList.push_back(view);
     Zone_adView = view;
   });

@@ -227,6 +227,39 @@ TEST_F(RenderSceneTest, StaticCellsAndMovingBoxesOutOfViewAreNotDrawn) {
   EXPECT_EQ(renderer_->stats().culled, 3);
 }
 
+TEST_F(RenderSceneTest, AFullScreenSheetHidesTheWorldAndTheScreensBelowIt) {
+  auto grey = std::make_shared<Material>("Diffuse");
+  AddBox("Ahead", {0, 0, 4}, {1, 1, 1}, grey);
+  GameObject* ui = world_.CreateObject("UI Root");
+  ui->AddComponent<UIRoot>();
+  for (int i = 0; i < 2; ++i) {  // two screens, each with its own dim
+    GameObject* dim = world_.CreateObject("Dim", &ui->transform());
+    auto* sprite = dim->AddComponent<UISprite>();
+    sprite->SetSpriteName("white");
+    sprite->width = 1280;
+    sprite->height = 720;
+    sprite->color = {0, 0, 0, 0.5f};
+    sprite->depth = i * 2;
+  }
+  DrawFrame();
+  const int stacked = renderer_->stats().drawCalls;
+  EXPECT_EQ(stacked, 2) << "the box and one dim: the lower dim is left out";
+
+  GameObject* sheet = world_.CreateObject("Sheet", &ui->transform());
+  auto* cover = sheet->AddComponent<UISprite>();
+  cover->SetSpriteName("white");
+  cover->width = 1280;
+  cover->height = 720;
+  cover->color = Color::red();
+  cover->depth = 10;
+  const Image& frame = DrawFrame();
+  EXPECT_EQ(renderer_->stats().drawCalls, 1) << "only the sheet";
+  EXPECT_EQ(renderer_->stats().triangles, 2);
+  const Color middle = frame.PixelAt(640, 360);
+  EXPECT_GT(middle.r, 0.9f);
+  EXPECT_LT(middle.g, 0.1f);
+}
+
 TEST_F(RenderSceneTest, ImageEffectTurnsTheFrameGrey) {
   auto red = std::make_shared<Material>("Unlit");
   red->color = Color::red();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/LogCapture.h"
 #include "engine/core/Resources.h"
@@ -347,6 +348,155 @@ TEST_F(UIWidgetTest, WrappedLabelBreaksBetweenWordsToFitItsWidth) {
   EXPECT_EQ(label->printedText(), "one\ntwo\nthree\nfour\nfive");
   label->wrap = false;
   EXPECT_EQ(label->printedText(), "one two three four five");
+}
+
+struct FitCase {
+  const char* name;
+  const char* text;
+  TextOverflow overflow;
+  float maxWidth, maxHeight;  // UI units
+  bool shrinks, cuts;         // smaller font; text ends in an ellipsis
+};
+
+class LabelFitTest : public UIWidgetTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(LabelFitTest, PrintedTextStaysInsideItsBoxAtEveryScale) {
+  const FitCase& c = GetParam();
+  auto* label = Add<UILabel>("Caption");
+  label->fontSize = 26;
+  label->maxWidth = c.maxWidth;
+  label->maxHeight = c.maxHeight;
+  label->overflow = c.overflow;
+  label->SetText(c.text);
+  for (float pixelsPerUnit : {1.0f, 1.5f, 0.8f, 2.0f}) {
+    const UILabel::Printed& printed = label->Print(pixelsPerUnit);
+    const Vector2 measured =
+        Font::Default()->MeasureAt(printed.text, printed.fontSize, pixelsPerUnit);
+    EXPECT_LE(measured.x, c.maxWidth > 0 ? c.maxWidth : INFINITY) << pixelsPerUnit;
+    EXPECT_LE(measured.y, c.maxHeight > 0 ? c.maxHeight : INFINITY) << pixelsPerUnit;
+    EXPECT_EQ(printed.fontSize < 26, c.shrinks) << pixelsPerUnit;
+    EXPECT_EQ(printed.text.ends_with("\u2026"), c.cuts) << printed.text;
+    if (!c.cuts) {
+      EXPECT_EQ(printed.text, c.text);
+    }
+  }
+  label->Print(1);
+  EXPECT_LE(label->width, c.maxWidth > 0 ? c.maxWidth : INFINITY) << "auto size stops at the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelFitTest,
+    ::testing::Values(
+        FitCase{"FitsAsItIs", "GAS", TextOverflow::Shrink, 150, 80, false, false},
+        FitCase{"CaptionShrinks", "HAND BRAKE", TextOverflow::Shrink, 100, 0, true, false},
+        FitCase{"LinesShrinkToTheHeight", "HAND\nBRAKE", TextOverflow::Shrink, 0, 40, true, false},
+        FitCase{"NameIsCut", "WWWWWWWWWWWWWWWW", TextOverflow::Ellipsis, 200, 0, false, true},
+        FitCase{"CutKeepsWholeLetters", "Ärger mit der Brücke", TextOverflow::Ellipsis, 120, 0,
+                false, true},
+        FitCase{"UnboundedLabelIsLeftAlone", "DOWNTOWN CHAUFFEUR", TextOverflow::Shrink, 0, 0,
+                false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UIWidgetTest, ShrunkLabelDrawsItsGlyphsInsideTheBox) {
+  auto* label = Add<UILabel>("Caption");
+  label->fontSize = 40;
+  label->maxWidth = 120;
+  label->SetText("ACHIEVEMENTS");
+  for (const UIDrawList& list : {Draw()}) {
+    ASSERT_EQ(list.quadCount(), 12);
+    float left = INFINITY, right = -INFINITY;
+    for (const Vector3& p : list.positions) {
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+    }
+    EXPECT_LE(right - left, 120.5f);
+    EXPECT_GE(left, 640 - 60.5f);
+    EXPECT_LE(right, 640 + 60.5f);
+  }
+}
+
+TEST_F(UIWidgetTest, TextureKeepsItsPictureShapeWhenAskedTo) {
+  struct Case {
+    int w, h;
+    Rect drawn;
+  };
+  const Case cases[] = {{96, 64, {-25, -50 / 3.0f, 50, 100 / 3.0f}},
+                        {64, 96, {-50 / 3.0f, -25, 100 / 3.0f, 50}},
+                        {64, 64, {-25, -25, 50, 50}}};
+  auto* texture = Add<UITexture>("Icon");
+  texture->width = texture->height = 50;
+  for (const Case& c : cases) {
+    texture->mainTexture = std::make_shared<Texture2D>(c.w, c.h);
+    texture->keepAspect = false;
+    EXPECT_FLOAT_EQ(texture->drawnRect().width, 50) << "stretched unless asked";
+    texture->keepAspect = true;
+    const Rect drawn = texture->drawnRect();
+    EXPECT_NEAR(drawn.x, c.drawn.x, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(drawn.y, c.drawn.y, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(drawn.width, c.drawn.width, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(drawn.height, c.drawn.height, 1e-4) << c.w << "x" << c.h;
+    UIDrawList list;
+    root->BuildDrawList(list);
+    ASSERT_EQ(list.quadCount(), 1);
+    const float drawnWidth = list.positions[2].x - list.positions[0].x;
+    EXPECT_NEAR(drawnWidth, c.drawn.width, 1e-3) << "what is drawn is that rectangle";
+  }
+}
+
+struct HiddenCase {
+  const char* name;
+  std::vector<Color> sheets;  // full-screen flat quads, bottom first, each over a small panel
+  int shownQuads;             // of the sheets and panels
+  bool coversScreen;
+};
+
+class HiddenLayersTest : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenLayersTest, WhatTheTopOfAStackHidesIsLeftOut) {
+  const HiddenCase& c = GetParam();
+  const Rect screen{0, 0, 1280, 720};
+  UIDrawList list;
+  for (const Color& sheet : c.sheets) {
+    list.AddRect({-10, -10, 1300, 740}, {0, 0, 1, 1}, sheet, nullptr);
+    list.AddRect({500, 300, 280, 120}, {0, 0, 1, 1}, Color::white(), nullptr);
+  }
+  bool covers = false;
+  const UIDrawList visible = list.WithoutHidden(screen, covers);
+  EXPECT_EQ(visible.quadCount(), c.shownQuads);
+  EXPECT_EQ(covers, c.coversScreen);
+  // The topmost sheet is always drawn, as it was.
+  ASSERT_GE(visible.quadCount(), 2);
+  EXPECT_EQ(visible.colors[visible.colors.size() - 8].a, c.sheets.back().a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, HiddenLayersTest,
+    ::testing::Values(HiddenCase{"OneDimStays", {{0, 0, 0, 0.6f}}, 2, false},
+                      HiddenCase{"ThreeDimsShareTheTopOne",
+                                 {{0, 0, 0, 0.6f}, {0, 0, 0, 0.5f}, {0, 0, 0, 0.85f}},
+                                 4,
+                                 false},
+                      HiddenCase{"AnOpaqueSheetHidesAllBelow",
+                                 {{0, 0, 0, 0.6f}, {0, 0, 0, 0.5f}, {0.1f, 0.1f, 0.1f, 1}},
+                                 2,
+                                 true},
+                      HiddenCase{"DimsOverAnOpaqueSheet",
+                                 {{0.1f, 0.1f, 0.1f, 1}, {0, 0, 0, 0.5f}, {0, 0, 0, 0.6f}},
+                                 5,
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HiddenLayers, PicturesAndPartSheetsAreNeverLeftOut) {
+  const Rect screen{0, 0, 1280, 720};
+  auto picture = std::make_shared<Texture2D>(8, 8);
+  picture->SetPixel(3, 3, Color::clear());
+  UIDrawList list;
+  list.AddRect({0, 0, 1280, 720}, {0, 0, 1, 1}, Color::white(), picture);   // a backdrop picture
+  list.AddRect({0, 0, 1280, 700}, {0, 0, 1, 1}, {0, 0, 0, 0.5f}, nullptr);  // short of the edge
+  list.AddRect({0, 0, 1280, 720}, {0, 0, 1, 1}, {0, 0, 0, 0.5f}, nullptr);
+  bool covers = true;
+  EXPECT_EQ(list.WithoutHidden(screen, covers).quadCount(), 3);
+  EXPECT_FALSE(covers);
 }
 
 TEST_F(UIWidgetTest, InputFieldShowsItsPlaceholderWhileEmpty) {

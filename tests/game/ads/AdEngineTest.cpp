@@ -338,13 +338,29 @@ TEST_F(AdEngineTest, ZoneRewardWithAFalseSuccessStillPays) {
   EXPECT_TRUE(AdEngine::videoAdReward);
 }
 
+TEST_F(AdEngineTest, EachScreensBannerReplacesTheOneBefore) {
+  server->answers = {{"sdk/banner.aspx", {true, "4"}}};
+  AdEngine* ads = ReadyManager();
+  // Menu, garage, menu again: each asks for its banner.
+  for (bool top : {true, false, true}) {
+    ads->UnHideAds(top);
+    Run(0.3f);
+    ASSERT_EQ(hub.banners().size(), 1u);
+    EXPECT_EQ(hub.banners()[0].top, top);
+    EXPECT_EQ(ads->arrayList.size(), 1u);
+  }
+}
+
 TEST_F(AdEngineTest, HideAdsDestroysEveryZoneBanner) {
   server->answers = {{"sdk/banner.aspx", {true, "4"}}};
   AdEngine* ads = ReadyManager();
-  for (int i = 0; i < 3; ++i) ads->UnHideAds(i % 2 == 0);
+  ads->UnHideAds(true);
   Run(0.3f);
-  EXPECT_EQ(hub.banners().size(), 3u);
-  EXPECT_FALSE(ads->arrayList.empty());
+  // Views that arrive together, before any replaces another.
+  const std::shared_ptr<engine::ZoneAdView> extra = ads->arrayList.at(0);
+  ads->arrayList.push_back(extra);
+  ads->arrayList.push_back(extra);
+  EXPECT_EQ(ads->arrayList.size(), 3u);
   ads->HideAds();
   EXPECT_FALSE(ads->is_banner);
   EXPECT_TRUE(ads->arrayList.empty());

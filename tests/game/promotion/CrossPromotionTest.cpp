@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,36 @@ TEST_F(CrossPromotionTest, DownloadedIconsReplaceTheTilesAndTheirLinksOpen) {
   widget->Clicked_ButtonCurrent();
   EXPECT_EQ(device->openedUrls(),
             (std::vector<std::string>{"https://games.test/two", "https://games.test/one"}));
+}
+
+TEST_F(CrossPromotionTest, IconsOfEveryShapeStayInsideTheirRingsUnstretched) {
+  constexpr float kRingHole = 0.78f;  // the ring picture's hole, as a share of its radius
+  Controller_CrossPromotion* widget = AddWidget();
+  Run(kFrame);
+  const std::pair<int, int> shapes[] = {{64, 64}, {96, 64}, {64, 96}, {512, 512}};
+  for (auto [w, h] : shapes) {
+    auto icon = std::make_shared<engine::Texture2D>(w, h);
+    for (const char* slot : {"Prev", "Current", "Next"}) {
+      engine::Transform* ring =
+          widget->transform().Find(std::string("Button_Corner_Main/Button_") + slot);
+      engine::Transform* tile =
+          widget->transform().Find(std::string("Button_Corner_Main/Texture_") + slot);
+      ASSERT_TRUE(ring && tile) << slot;
+      auto* texture = tile->gameObject().GetComponent<engine::UITexture>();
+      texture->mainTexture = icon;
+      const engine::Rect drawn = texture->drawnRect();
+      EXPECT_NEAR(drawn.width / drawn.height, static_cast<float>(w) / h, 0.01f) << w << "x" << h;
+      const float hole = ring->gameObject().GetComponent<engine::UIWidget>()->width / 2 * kRingHole;
+      const engine::Vector3 centre = ring->localPosition() - tile->localPosition();
+      for (engine::Vector2 corner : {engine::Vector2{drawn.x, drawn.y},
+                                     {drawn.xMax(), drawn.y},
+                                     {drawn.x, drawn.yMax()},
+                                     {drawn.xMax(), drawn.yMax()}}) {
+        EXPECT_LE(std::hypot(corner.x - centre.x, corner.y - centre.y), hole)
+            << slot << " " << w << "x" << h;
+      }
+    }
+  }
 }
 
 TEST_F(CrossPromotionTest, TheFourthBuiltInTileOpensNothing) {
