@@ -34,6 +34,14 @@ class FakeMailer : public engine::Mailer {
     sends.push_back(std::make_shared<engine::MailSend>());
     return sends.back();
   }
+  void Cancel(const engine::MailSend& send) override {
+    for (auto& s : sends) {
+      if (s.get() == &send && !s->done) {
+        s->error = "cancelled";
+        s->done = true;
+      }
+    }
+  }
   void Finish(bool ok, std::string error = {}) {
     sends.back()->ok = ok;
     sends.back()->error = std::move(error);
