@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Font.h"
 #include "engine/ui/UIWidget.h"
@@ -20,6 +21,11 @@ class UILabel : public UIWidget {
   float lineSpacing = 0;  // UI units added between lines
   // Without autoSize: breaks lines between words so they fit the set width (typed feedback).
   bool wrap = false;
+  // With wrap: a word wider than the box is broken too, and when the lines overflow the set
+  // height only the last ones show, so a typed text scrolls with its end in view.
+  bool keepInside = false;
+  // Draws a text cursor after the last character (a focused field; the owner blinks it).
+  bool caret = false;
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -30,7 +36,8 @@ class UILabel : public UIWidget {
   // draws nothing. An empty name is the default font.
   void SetFontName(std::string name);
   const std::string& fontName() const { return fontName_; }
-  // The text as printed: with `wrap`, broken into lines that fit the width.
+  // The text as printed: with `wrap`, broken into lines that fit the width (and, with
+  // `keepInside`, the lines that fit the height). Without the cursor.
   std::string printedText();
   // Size of the printed text in UI units; zero without a font.
   Vector2 printedSize();
@@ -42,6 +49,9 @@ class UILabel : public UIWidget {
  private:
   Font* ActiveFont() const;
   void FitSize();
+  std::string Print(const std::string& text);
+  // Breaks `word` into pieces that each fit the width, at character boundaries.
+  std::vector<std::string> BreakWord(const std::string& word, Font& font);
 
   std::string text_;
   std::string fontName_;
