@@ -152,7 +152,10 @@ engine::Routine rateUs_feedBack::WaitForMail(std::shared_ptr<const engine::MailS
 void rateUs_feedBack::Close() {
   send_.reset();
   StopCoroutine("submitting_anim");
-  if (GameObject* submit = Child(&gameObject(), "Panel/send/submitText")) submit->SetActive(false);
+  // Routines end with the form, so what they would hide later is hidden now.
+  for (const char* shown : {"Panel/send/submitText", "Panel/send/feedBackText"}) {
+    if (GameObject* part = Child(&gameObject(), shown)) part->SetActive(false);
+  }
   gameObject().SetActive(false);
   if (rate_us_prompt_new) rate_us_prompt_new->SetActive(false);
 }

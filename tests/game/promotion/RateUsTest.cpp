@@ -332,6 +332,18 @@ TEST_F(RateUsTest, HintsShowBrieflyAndGo) {
   EXPECT_FALSE(Shown(hint));
 }
 
+// A form closed while its hint shows opens again without it.
+TEST_F(RateUsTest, AHintUpWhenTheFormClosesIsGoneWhenItOpensAgain) {
+  OpenForm();
+  Tap("rate_us_submit_prompt/Panel/send");
+  const std::string hint = "rate_us_submit_prompt/Panel/send/feedBackText";
+  ASSERT_TRUE(Shown(hint));
+  Tap("rate_us_submit_prompt/Panel/close");
+  for (float t = 0; t < rateUs_feedBack::kHintSeconds + 0.1f; t += 0.1f) world.Frame(0.1f);
+  OpenForm();
+  EXPECT_FALSE(Shown(hint));
+}
+
 // While a mail goes SEND looks out of use; CLOSE cancels the mail and closes the form, which
 // opens again without a trace of it.
 TEST_F(RateUsTest, CloseWhileSendingCancelsTheMail) {
