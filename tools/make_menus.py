@@ -227,7 +227,7 @@ def consent_template():
 
 
 CONSENT_TEXT_PANEL = (1180, 560)  # UI units
-CONSENT_TEXT_COLUMN = (540, 300)  # UI units of each column's box
+CONSENT_TEXT_COLUMN = (560, 300)  # UI units of each column's box
 ALIGN_LEFT = 0
 
 
@@ -243,8 +243,8 @@ def consent_privacy_text(d):
         node("Panel", (0, 0), [sprite(*CONSENT_TEXT_PANEL, PROMPT_INK, d + 1, "white")]),
         text("Title", PRIVACY_TEXT[0], 46, d + 2, (0, 220), YELLOW),
         *[node("Column_%d" % (i + 1), (-290 + 580 * i, 20), [
-            label("\n".join(lines), 20, d + 2, WHITE, autoSize=False, width=w, height=h,
-                  alignment=ALIGN_LEFT, lineSpacing=6)])
+            label("\n".join(lines), 16, d + 2, WHITE, autoSize=False, wrap=True, width=w,
+                  height=h, alignment=ALIGN_LEFT, lineSpacing=5)])
           for i, lines in enumerate(columns)],
         button("Button_Back", (0, -190), 260, 76, "BACK", GREY, d + 3,
                click="OnPrivacyTextBackButtonClick", size=30),
