@@ -11,18 +11,24 @@ ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: run test bench deps build format assets clean fuzz soak install monkey
+.PHONY: run test bench deps configure build format assets clean fuzz soak install monkey
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(RELEASE) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # The game plays against its own taxi-server and a local mail sink unless the settings name
-# other servers.
-run: build
+# other servers. Only those two programs are built: the tests, benchmarks and fuzz programs
+# are not needed to play.
+RUN_TARGETS := taxi taxi-server
+
+run: configure
+	cmake --build $(RELEASE) -j $(JOBS) --target $(RUN_TARGETS)
 	scripts/with-mail-sink scripts/run-with-servers $(RELEASE) $(ARGS)
 
 test: deps

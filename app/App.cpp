@@ -41,6 +41,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/PurchaseDialog.h"
+#include "engine/ui/ScreenNotice.h"
 #include "game/leaderboard/ScoreBoardLink.h"
 #include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
@@ -273,6 +274,7 @@ int RunApp(int argc, char** argv) {
     engine::PreferenceCommitter committer(store);
     engine::AudioSystem audio(o.headless);
     engine::PurchaseDialog purchaseDialog;
+    engine::ScreenNotice notice;
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
@@ -293,6 +295,7 @@ int RunApp(int argc, char** argv) {
     // After the committer: a purchase is finished in the store only once its grant is saved.
     world.AddSubsystem(purchaseStore);
     world.AddSubsystem(audio);
+    world.AddSubsystem(notice);
     if (renderer) world.AddSubsystem(*renderer);
 
     const bool fixedStep = o.dt > 0 || o.headless;

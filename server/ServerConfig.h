@@ -10,7 +10,7 @@ namespace server {
 struct ServerConfig {
   struct PromotedGame {
     std::string icon;  // a file in iconFolder, also the last piece of its address
-    std::string link;  // opened when the player taps the tile
+    std::string link;  // opened when the player taps the tile; without "://", a page here
   };
 
   std::string bannerList = "4#3";     // network codes, "#" between them

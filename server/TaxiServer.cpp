@@ -142,7 +142,9 @@ void TaxiServer::Install(httplib::Server& http) {
     std::string text;
     for (const ServerConfig::PromotedGame& game : config_.promotedGames) {
       if (!text.empty()) text += "##";
-      text += base + "links/icons/" + game.icon + "#" + game.link;
+      // A link without a scheme is one of this server's own pages.
+      const bool ownPage = game.link.find("://") == std::string::npos;
+      text += base + "links/icons/" + game.icon + "#" + (ownPage ? base : "") + game.link;
     }
     Answer(res, text);
   });

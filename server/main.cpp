@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "server/LinkPages.h"
 #include "server/PostgresScoreStore.h"
 #include "server/SqliteScoreStore.h"
 #include "server/TaxiServer.h"
@@ -42,13 +43,17 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<server::ScoreStore> store;
   server::ServerConfig settings;
+  server::LinkPages pages;
   try {
     if (*pg) {
       store = std::make_unique<server::PostgresScoreStore>(postgres);
     } else {
       store = std::make_unique<server::SqliteScoreStore>(database);
     }
-    if (!config.empty()) settings = server::ServerConfig::Load(config);
+    if (!config.empty()) {
+      settings = server::ServerConfig::Load(config);
+      pages = server::LinkPages::Load(config);
+    }
   } catch (const std::exception& e) {
     std::cerr << "taxi-server: " << e.what() << '\n';
     return 1;
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
   httplib::Server http;
   server::TaxiServer taxi(*store, settings);
   taxi.Install(http);
+  pages.Install(http);
   const int bound =
       port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
   if (bound < 0) {

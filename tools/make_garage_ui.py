@@ -19,7 +19,7 @@ from make_taxi_template import BODY_SIZE, CABIN_COLOUR, CABIN_POSITION, CABIN_SI
     FIRST_PAINT, SIGN_COLOUR, SIGN_POSITION, SIGN_SIZE
 
 PANEL, PROMPT, BONUS = 30, 60, 80
-OFF_X, IN_X = 980, 250  # UI units: an options panel's place hidden and shown
+OFF_X, IN_X = 980, 200  # UI units: an options panel's place hidden and shown, clear of DRIVE
 SLIDE = 0.3  # s
 
 LINES = [
@@ -50,17 +50,18 @@ def blocker(depth, colour=DIM):
 
 
 def option_button(n, caption, price, depth):
+    """An option names what it is; while locked, an opaque cover says so with the price (so
+    nothing below shows through), and once bought it shows no price."""
     price_text = "FREE" if price == 0 else "%d $" % price
     # The caption above the price, both clear of the tick at the right.
     return button("Button_Option_%d" % n, (0, 150 - 95 * (n - 1)), 380, 84, caption, BLUE,
-                  depth, click=None, size=28, caption_at=(0, 10), caption_size=(260, 44),
-                  children=[
-                      text("Price", price_text, 18, depth + 1, (0, -28), YELLOW, maxWidth=260,
-                           maxHeight=22),
-                      node("IsLocked", (0, 0), [sprite(380, 84, [0.05, 0.06, 0.1, 0.93], depth + 2,
+                  depth, click=None, size=28, caption_size=(260, 44), children=[
+                      node("IsLocked", (0, 0), [sprite(380, 84, [0.05, 0.06, 0.1, 1], depth + 2,
                                                        "button")],
-                           [text("Label", "LOCKED  " + price_text, 22, depth + 3, (0, 0),
-                                 WHITE, maxWidth=360, maxHeight=40)]),
+                           [text("Caption", caption, 24, depth + 3, (0, 14), WHITE, maxWidth=360,
+                                 maxHeight=32),
+                            text("Label", "LOCKED  " + price_text, 18, depth + 3, (0, -20),
+                                 YELLOW, maxWidth=360, maxHeight=26)]),
                       node("IsSelected", (160, 0), [sprite(44, 44, GREEN, depth + 4, "white")],
                            [text("Tick", "OK", 16, depth + 5, (0, 0), WHITE)], active=False)])
 
@@ -146,7 +147,7 @@ def garage_ui():
              [text("Caption", "$", 30, 11, (-100, 0), GREEN),
               text("Label", "0", 40, 11, (20, 0), maxWidth=200, maxHeight=56)]),
     ] + [handle_button(i) for i in range(5)] + [
-        button("Button_Exit", (500, -290), 240, 90, "DRIVE", GREEN, 10, click="Clicked_Exit",
+        button("Button_Exit", (540, -300), 200, 80, "DRIVE", GREEN, 10, click="Clicked_Exit",
                size=40),
         # Left of a bottom banner's place.
         text("Keys", "1-5 upgrades   Enter drive   Esc menu", 18, 11, (-430, -318)),
@@ -224,6 +225,9 @@ def pack(n):
     return b
 
 
+OPAQUE_INK = INK[:3] + [1]  # prompt windows: nothing of the screen below shows through
+
+
 def store_ui():
     d = PANEL
     coins = node("Panel_CoinsPackageScreen", children=[
@@ -231,6 +235,11 @@ def store_ui():
                               {"type": "UIButton"}]),
         # Below a top banner's place, and the keys left of a bottom one's.
         text("Title", "COIN SHOP", 52, d + 1, (0, 285), YELLOW),
+        # The player's money, which a bought pack adds to.
+        # Right of a top banner's place, left of BACK.
+        text("MoneyCaption", "YOUR MONEY", 20, d + 1, (390, 320), YELLOW, maxWidth=190,
+             maxHeight=24),
+        text("Money", "0 $", 36, d + 1, (390, 282), maxWidth=190, maxHeight=40),
         text("Keys", "1-6 buy a pack   Esc back to the garage", 18, d + 1, (-436, -340)),
         button("Close", (560, 310), 120, 64, "BACK", GREY, d + 2, click="OnBackbuttonClick",
                size=24),
@@ -254,18 +263,18 @@ def store_ui():
         node("Scroll View", children=[node("StoreSetParent")])])
     message = node("Panel_TransactionPromptScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT),
-        node("Window", (0, 0), [sprite(560, 300, INK, PROMPT + 1)]),
+        node("Window", (0, 0), [sprite(560, 300, OPAQUE_INK, PROMPT + 1)]),
         text("Transactiontext", "", 32, PROMPT + 2, (0, 50), maxWidth=520, maxHeight=120),
         button("Ok", (0, -80), 220, 70, "OK", GREEN, PROMPT + 3, click="OnOkbuttonClick")])
     shortage = node("Panel_StorePromptScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT),
-        node("Window", (0, 0), [sprite(600, 320, INK, PROMPT + 1)]),
+        node("Window", (0, 0), [sprite(600, 320, OPAQUE_INK, PROMPT + 1)]),
         text("Text", "Not enough shop coins.\nBuy more coins?", 30, PROMPT + 2, (0, 60)),
         button("Yes", (-130, -80), 220, 70, "YES", GREEN, PROMPT + 3, click="OnYesbuttonClick"),
         button("No", (130, -80), 220, 70, "NO", GREY, PROMPT + 3, click="OnNobuttonClick")])
     failed = node("Panel_TransactionFailedScreen", components=[OWNS_INPUT], children=[
         blocker(PROMPT + 5),
-        node("Window", (0, 0), [sprite(600, 300, INK, PROMPT + 6)]),
+        node("Window", (0, 0), [sprite(600, 300, OPAQUE_INK, PROMPT + 6)]),
         text("Text", "Purchase failed:\nthis transaction was already made.", 28, PROMPT + 7,
              (0, 50), RED),
         button("Ok", (0, -80), 220, 70, "OK", GREEN, PROMPT + 8,
@@ -301,7 +310,7 @@ def store_row():
 
     return node("SetOfStore", children=[
         node("Back", (0, 0), [sprite(1000, 104, [1, 1, 1, 0.1], d, "white")]),
-        node("PicImage", (-450, 0), [sprite(80, 80, YELLOW, d + 1, "white")]),
+        node("PicImage", (-450, 0), [sprite(80, 80, WHITE, d + 1, "white")]),
         # Each text between its neighbours: picture, -, count, +, sum and BUY.
         node("Title", (-260, 22), [label("", 28, d + 1, YELLOW, maxWidth=280, maxHeight=36)]),
         node("DescriptionText", (-260, -20), [label("", 18, d + 1, maxWidth=280, maxHeight=46)]),

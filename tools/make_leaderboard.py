@@ -216,11 +216,15 @@ def submit_scene():
     return {"objects": [ui]}
 
 
+# Promoted games: icon file, friend-link id (the built-in tiles open the same ids), the page
+# taxi-server shows for it, icon hue.
 PROMOTED = [
-    ("city_racer.png", "https://example.org/games/city-racer", 0.02),
-    ("bus_driver.png", "https://example.org/games/bus-driver", 0.55),
-    ("tow_truck.png", "https://example.org/games/tow-truck", 0.33),
+    ("city_racer.png", "1053", "City Racer", "Race through the city's night streets.", 0.02),
+    ("bus_driver.png", "1015", "Bus Driver", "Keep to the timetable on twelve bus routes.", 0.55),
+    ("tow_truck.png", "1048", "Tow Truck", "Clear the roads after every crash.", 0.33),
 ]
+MAKER_PAGE = {"title": "Trevalon Games",
+              "text": "Driving games for everyone: these are the other games of the maker of Taxi."}
 
 
 def icon(hue):
@@ -241,12 +245,16 @@ def icon(hue):
 def server_config(assets):
     folder = os.path.join(assets, "server")
     os.makedirs(os.path.join(folder, "icons"), exist_ok=True)
-    for name, _, hue in PROMOTED:
+    for name, _, _, _, hue in PROMOTED:
         write_png(os.path.join(folder, "icons", name), 64, 64, icon(hue))
     config = {
         "ads": {"banner": "4#3", "inter": "6#3#4~1", "reward": "3#6#4", "startupCheck": "OK"},
         "promotion": {"iconFolder": "icons", "publicBaseUrl": "",
-                      "games": [{"icon": n, "link": link} for n, link, _ in PROMOTED]},
+                      # Without a scheme a link is one of taxi-server's own pages.
+                      "games": [{"icon": n, "link": "links/friendlink.aspx?id=" + i}
+                                for n, i, _, _, _ in PROMOTED]},
+        "pages": {"maker": MAKER_PAGE,
+                  "games": {i: {"title": t, "text": words} for _, i, t, words, _ in PROMOTED}},
         "scores": {"country": "LAN", "rankingLimit": 500},
     }
     write_json(os.path.join(folder, "taxi-server.json"), config)

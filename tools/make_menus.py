@@ -222,9 +222,35 @@ def consent_template():
     ])
     root = node("PrivacyPolicy", components=[{"type": "UIRoot", "sortingOrder": 10},
                                              {"type": "PrivacyPolicy"}],
-                children=[policy, accept])
+                children=[policy, accept, consent_privacy_text(d)])
     bind(root)
     return root
+
+
+CONSENT_TEXT_PANEL = (1180, 560)  # UI units
+CONSENT_TEXT_COLUMN = (560, 300)  # UI units of each column's box
+ALIGN_LEFT = 0
+
+
+def consent_privacy_text(d):
+    """The game's own privacy text, for READ THE PRIVACY POLICY when no policy page is set: the
+    same words as the main menu's privacy page, in two columns so they show without scrolling."""
+    body = PRIVACY_TEXT[2:]
+    split = body.index("", len(body) // 2 - 1)
+    columns = [body[:split], body[split + 1:]]
+    w, h = CONSENT_TEXT_COLUMN
+    return node("Panel_PrivacyText", active=False, components=[OWNS_INPUT], children=[
+        blocker(d, SKY),  # takes every press, so the scene below stays untouched
+        node("Panel", (0, 0), [sprite(*CONSENT_TEXT_PANEL, PROMPT_INK, d + 1, "white")]),
+        text("Title", PRIVACY_TEXT[0], 46, d + 2, (0, 220), YELLOW),
+        *[node("Column_%d" % (i + 1), (-290 + 580 * i, 20), [
+            label("\n".join(lines), 16, d + 2, WHITE, autoSize=False, wrap=True, width=w,
+                  height=h, alignment=ALIGN_LEFT, lineSpacing=5)])
+          for i, lines in enumerate(columns)],
+        button("Button_Back", (0, -190), 260, 76, "BACK", GREY, d + 3,
+               click="OnPrivacyTextBackButtonClick", size=30),
+        text("Keys", "Enter or Esc back", 18, d + 2, (0, -250)),
+    ])
 
 
 # ------------------------------------------------------------------------------ splash scene

@@ -169,6 +169,9 @@ def star_prompt():
     return node("rate_us_prompt_new", (0, 0), [OWNS_INPUT], [blocker(100), panel], active=False)
 
 
+FEEDBACK_LIMIT = 500  # characters the feedback field takes
+
+
 def feedback_form():
     # Both in the band between the mail box and the buttons, across the panel's middle (they
     # hang below SEND, at its left).
@@ -180,13 +183,17 @@ def feedback_form():
                     [sprite(560, 170, [0.95, 0.95, 0.92, 1], 122, "white"),
                      {"type": "UIButton", "onClick": [{"target": "../..",
                                                        "method": "Clicked_MailBox"}]},
-                     {"type": "UIInput", "characterLimit": 500,
+                     {"type": "UIInput", "characterLimit": FEEDBACK_LIMIT,
                       "placeholder": "Press here to Write"}],
                     [node("Label", (0, 0), [label("Press here to Write", 26, 123, INK,
-                                                  autoSize=False, wrap=True, width=530, height=150)])])
+                                                  autoSize=False, wrap=True, keepInside=True,
+                                                  width=530, height=150)])])
+    # Under the box's right end; the form fills in the count as the player types.
+    counter = text("counter", "0 / %d" % FEEDBACK_LIMIT, 18, 122, (225, -82), WHITE)
     panel = node("Panel", (0, 0), [plate(660, 440, PANEL, 121)], [
         text("Title", "HOW CAN WE DO BETTER?", 36, 122, (0, 170)),
         mail_box,
+        counter,
         button("send", (-130, -150), 220, 80, "SEND", GREEN, 123, "../..", "SendEmail",
                [hint, submit]),
         button("close", (130, -150), 220, 80, "CLOSE", GREY, 123, "../..", "Clicked_Close"),

@@ -69,10 +69,63 @@ SPRITES = {
     "for_hire": (184, 0, 48, 48, 10),   # 5-unit corners
     "booked": (184, 56, 48, 48, 10),
     "bar": (0, 112, 256, 32, 0),        # stretched as it fills; no corners
+    # The coin shop's item cart, one picture an item.
+    "cart_freshener": (0, 152, 48, 48, 0),
+    "cart_seats": (56, 152, 48, 48, 0),
+    "cart_roof_sign": (112, 152, 48, 48, 0),
+    "cart_bobblehead": (168, 152, 48, 48, 0),
 }
 
 
+CLEAR = (0, 0, 0, 0)
+
+
+def freshener(x, y):
+    """A green pine tree on a string."""
+    if 22 <= x <= 25 and y < 10:
+        return (230, 230, 230, 255)
+    if 21 <= x <= 26 and 38 <= y <= 45:
+        return (120, 80, 40, 255)
+    for top, bottom, half in ((8, 22, 10), (16, 31, 14), (24, 39, 19)):
+        if top <= y <= bottom and abs(x - 23.5) <= half * (y - top) / (bottom - top) + 1:
+            return (40, 170, 70, 255)
+    return CLEAR
+
+
+def seats(x, y):
+    """A seat back with checked covers."""
+    if 8 <= x <= 39 and 4 <= y <= 30 or 4 <= x <= 43 and 30 <= y <= 44:
+        return (240, 240, 235, 255) if (x // 6 + y // 6) % 2 == 0 else (40, 40, 50, 255)
+    return CLEAR
+
+
+def roof_sign(x, y):
+    """A yellow TAXI roof sign with a dark band."""
+    if 6 <= x <= 41 and 14 <= y <= 34:
+        return (40, 40, 50, 255) if 21 <= y <= 27 and 10 <= x <= 37 else (255, 205, 40, 255)
+    if 2 <= x <= 45 and 34 <= y <= 38:
+        return (60, 60, 70, 255)
+    return CLEAR
+
+
+def bobblehead(x, y):
+    """A round head on a spring over a small body."""
+    if (x - 23.5) ** 2 + (y - 14) ** 2 <= 110:
+        return (250, 205, 160, 255) if y > 8 else (120, 70, 30, 255)
+    if 22 <= x <= 25 and 24 <= y <= 30:
+        return (150, 150, 160, 255)
+    if 14 <= x <= 33 and 30 <= y <= 44:
+        return (30, 90, 200, 255)
+    return CLEAR
+
+
+PICTURES = {"cart_freshener": freshener, "cart_seats": seats, "cart_roof_sign": roof_sign,
+            "cart_bobblehead": bobblehead}
+
+
 def painter(name, w, h, radius):
+    if name in PICTURES:
+        return PICTURES[name]
     if name == "white":
         return solid((255, 255, 255, 255))
     if name == "button":

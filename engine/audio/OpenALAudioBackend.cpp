@@ -1,13 +1,36 @@
 #include "engine/audio/OpenALAudioBackend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, ALSA and OpenAL Soft each print why on stderr before our own one line
+// says so. OpenAL Soft loads ALSA itself; loading it first (and keeping it) lets us hand it a
+// quiet error handler. A player's own ALSOFT_LOGLEVEL still wins.
+void QuietSoundLibraryMessages() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetErrorHandler = int (*)(ErrorHandler);
+  static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(IgnoreAlsaMessage);
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open() {
+  QuietSoundLibraryMessages();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     Log::Warning("no sound device opened; sound stays silent");

@@ -34,6 +34,9 @@ class Mailer {
   static void SetCurrent(std::unique_ptr<Mailer> mailer);
 
   virtual std::shared_ptr<const MailSend> Send(const MailMessage& message) = 0;
+  // Gives up a send still under way: it ends soon after with the error "cancelled". A send that
+  // is done stays as it was.
+  virtual void Cancel(const MailSend& send) = 0;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kEllipsis = "\u2026";
+constexpr const char* kCaret = "|";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -76,49 +77,94 @@ Rect UILabel::boxRect() const {
 const UILabel::Printed& UILabel::Print(float pixelsPerUnit) {
   Font* font = ActiveFont();
   // An auto-sized label's width is the layout's output, not its input.
-  PrintKey key{text_,    font,      fontSize, pixelsPerUnit, lineSpacing, autoSize ? 0 : width,
-               maxWidth, maxHeight, autoSize, wrap,          overflow};
+  PrintKey key{text_,
+               font,
+               fontSize,
+               pixelsPerUnit,
+               lineSpacing,
+               autoSize ? 0 : width,
+               keepInside ? height : 0,
+               maxWidth,
+               maxHeight,
+               autoSize,
+               wrap,
+               keepInside,
+               overflow};
   if (key == printedFor_) return printed_;
   printedFor_ = std::move(key);
-  printed_ = font ? Layout(*font, pixelsPerUnit) : Printed{text_, static_cast<float>(fontSize), {}};
+  printed_ =
+      font ? Layout(*font, text_, pixelsPerUnit) : Printed{text_, static_cast<float>(fontSize), {}};
   return printed_;
+}
+
+std::vector<std::string> UILabel::BreakWord(const std::string& word, Font& font, float size,
+                                            float pixelsPerUnit) {
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < word.size();) {
+    size_t next = i + 1;
+    while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+    const std::string character = word.substr(i, next - i);
+    if (!pieces.back().empty() &&
+        font.MeasureAt(pieces.back() + character, size, pixelsPerUnit).x > width) {
+      pieces.emplace_back();
+    }
+    pieces.back() += character;
+    i = next;
+  }
+  return pieces;
 }
 
 std::string UILabel::Wrapped(Font& font, const std::string& text, float size, float pixelsPerUnit) {
   if (!wrap || autoSize) return text;
-  std::string out;
-  std::string line;
+  std::vector<std::string> lines(1);
   auto fits = [&](const std::string& candidate) {
     return font.MeasureAt(candidate, size, pixelsPerUnit).x <= width;
   };
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of(" \n", start);
-    const std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+  auto place = [&](const std::string& word) {
+    std::string& line = lines.back();
     const std::string joined = line.empty() ? word : line + " " + word;
     if (line.empty() || fits(joined)) {
       line = joined;
     } else {
-      out += line + "\n";
-      line = word;
+      lines.push_back(word);
     }
+    // A typed word wider than the box breaks where it meets the edge.
+    if (!keepInside || fits(lines.back())) return;
+    std::vector<std::string> pieces = BreakWord(lines.back(), font, size, pixelsPerUnit);
+    lines.pop_back();
+    lines.insert(lines.end(), pieces.begin(), pieces.end());
+  };
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(" \n", start);
+    place(text.substr(start, end == std::string::npos ? end : end - start));
     if (end == std::string::npos) break;
-    if (text[end] == '\n') {
-      out += line + "\n";
-      line.clear();
-    }
+    if (text[end] == '\n') lines.emplace_back();
     start = end + 1;
   }
-  return out + line;
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
 }
 
-UILabel::Printed UILabel::Layout(Font& font, float pixelsPerUnit) {
+UILabel::Printed UILabel::Layout(Font& font, const std::string& source, float pixelsPerUnit) {
   const float limitX = maxWidth > 0 ? maxWidth : INFINITY;
   const float limitY = maxHeight > 0 ? maxHeight : INFINITY;
-  Printed out{Wrapped(font, text_, static_cast<float>(fontSize), pixelsPerUnit),
+  Printed out{Wrapped(font, source, static_cast<float>(fontSize), pixelsPerUnit),
               static_cast<float>(fontSize),
               {}};
   out.size = font.MeasureAt(out.text, out.fontSize, pixelsPerUnit, lineSpacing);
+  if (keepInside && wrap && !autoSize) {
+    // A typed text scrolls: the lines that overflow the height go from the top.
+    std::vector<std::string> lines = Lines(out.text);
+    while (lines.size() > 1 && out.size.y > height) {
+      lines.erase(lines.begin());
+      out.text.clear();
+      for (size_t i = 0; i < lines.size(); ++i) out.text += (i ? "\n" : "") + lines[i];
+      out.size = font.MeasureAt(out.text, out.fontSize, pixelsPerUnit, lineSpacing);
+    }
+    return out;
+  }
   auto fits = [&](Vector2 size) { return size.x <= limitX && size.y <= limitY; };
   if (fits(out.size) || out.text.empty()) return out;
 
@@ -152,7 +198,7 @@ UILabel::Printed UILabel::Layout(Font& font, float pixelsPerUnit) {
   const float ratio = std::min(limitX / out.size.x, limitY / out.size.y);
   for (int px = std::min(full - 1, static_cast<int>(full * ratio)); px >= 1; --px) {
     const float size = static_cast<float>(px) / pixelsPerUnit;
-    std::string text = Wrapped(font, text_, size, pixelsPerUnit);
+    std::string text = Wrapped(font, source, size, pixelsPerUnit);
     const Vector2 measured = font.MeasureAt(text, size, pixelsPerUnit, lineSpacing);
     if (fits(measured) || px == 1) return {std::move(text), size, measured};
   }
@@ -184,8 +230,11 @@ void UILabel::Fill(UIDrawList& list, const Matrix4x4& toScreen, float pixelsPerU
   }
   Color tint = color;
   tint.a = finalAlpha();
-  font->AddText(list, toScreen, localRect(), printed.text, printed.fontSize, pixelsPerUnit,
-                alignment, tint, lineSpacing);
+  // The cursor is drawn, never part of the text: only a focused field prints it.
+  const Printed withCaret = caret ? Layout(*font, text_ + kCaret, pixelsPerUnit) : Printed{};
+  const Printed& drawn = caret ? withCaret : printed;
+  font->AddText(list, toScreen, localRect(), drawn.text, drawn.fontSize, pixelsPerUnit, alignment,
+                tint, lineSpacing);
 }
 
 void UILabel::Reflect(Reflector& r) {
@@ -199,6 +248,7 @@ void UILabel::Reflect(Reflector& r) {
   r.Field("wrap", wrap);
   r.Field("maxWidth", maxWidth);
   r.Field("maxHeight", maxHeight);
+  r.Field("keepInside", keepInside);
   r.Field("overflow", overflow);
 }
 

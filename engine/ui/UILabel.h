@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Font.h"
 #include "engine/ui/UIWidget.h"
@@ -43,6 +44,11 @@ class UILabel : public UIWidget {
   const Printed& Print(float pixelsPerUnit = 1);
   // The box as a local rectangle (y up); unbounded sides take the widget's own extent.
   Rect boxRect() const;
+  // With wrap: a word wider than the box is broken too, and when the lines overflow the set
+  // height only the last ones show, so a typed text scrolls with its end in view.
+  bool keepInside = false;
+  // Draws a text cursor after the last character (a focused field; the owner blinks it).
+  bool caret = false;
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -54,7 +60,8 @@ class UILabel : public UIWidget {
   void SetFontName(std::string name);
   const std::string& fontName() const { return fontName_; }
   // The text as printed at the reference resolution: with `wrap`, broken into lines that fit
-  // the width; with a box, shrunk or cut to fit it.
+  // the width (and, with `keepInside`, the lines that fit the height); with a box, shrunk or
+  // cut to fit it. Without the cursor.
   std::string printedText();
   // Size of the printed text in UI units; zero without a font.
   Vector2 printedSize();
@@ -67,15 +74,18 @@ class UILabel : public UIWidget {
   Font* ActiveFont() const;
   void FitSize();
   std::string Wrapped(Font& font, const std::string& text, float size, float pixelsPerUnit);
-  Printed Layout(Font& font, float pixelsPerUnit);
+  // Breaks `word` into pieces that each fit the width, at character boundaries.
+  std::vector<std::string> BreakWord(const std::string& word, Font& font, float size,
+                                     float pixelsPerUnit);
+  Printed Layout(Font& font, const std::string& text, float pixelsPerUnit);
 
   // The last layout and what it was made from: labels print the same text frame after frame.
   struct PrintKey {
     std::string text;
     const Font* font = nullptr;
     int fontSize = 0;
-    float pixelsPerUnit = 0, lineSpacing = 0, width = 0, maxWidth = 0, maxHeight = 0;
-    bool autoSize = false, wrap = false;
+    float pixelsPerUnit = 0, lineSpacing = 0, width = 0, height = 0, maxWidth = 0, maxHeight = 0;
+    bool autoSize = false, wrap = false, keepInside = false;
     TextOverflow overflow = TextOverflow::Shrink;
     bool operator==(const PrintKey&) const = default;
   };

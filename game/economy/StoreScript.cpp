@@ -16,13 +16,23 @@
 #include "engine/ui/UISprite.h"
 #include "game/economy/IAPIOSProductUI.h"
 #include "game/economy/StoreManagerScript_ANDROID.h"
+#include "game/state/Controller_StaticValues.h"
 
 namespace taxi {
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+using SV = Controller_StaticValues;
 
 TAXI_REGISTER_COMPONENT(StoreScript);
+
+const std::vector<StoreScript::CartItem> StoreScript::kCartItems = {
+    {"AIR FRESHENER", "A pine tree for the mirror:\nyour passengers will notice.",
+     "cart_freshener"},
+    {"SEAT COVERS", "Checked covers for the back\nseat, easy to wipe clean.", "cart_seats"},
+    {"ROOF SIGN", "A brighter TAXI sign, seen\nfrom the end of the street.", "cart_roof_sign"},
+    {"BOBBLEHEAD", "A nodding driver for the\ndashboard, always agrees.", "cart_bobblehead"},
+};
 
 const std::vector<std::string> StoreScript::kPackAmounts = {"1k", "2k", "5k", "10k", "20k", "50k"};
 const std::vector<std::string> StoreScript::kPackTitles = {"STACK OF COINS",  "PILE OF COINS",
@@ -115,6 +125,10 @@ void StoreScript::Start() {
   FindDataValues();
   SetDataValues();
   ShowBalance();
+  if (engine::Transform* money = transform().Find(kMoneyPath)) {
+    money_ = money->gameObject().GetComponent<engine::UILabel>();
+  }
+  ShowMoney();
   LoadStoredPrices();
   SetActive(Panel_StoreScreen, false);
   SetActive(Panel_PromtScreen, false);
@@ -132,9 +146,9 @@ void StoreScript::InitArray() {
   SpriteNameArray.clear();
   CoinsTextPriceArray.clear();
   for (int p = 0; p < StoreSetLength; ++p) {
-    TitleTextArray.push_back("TITLE_" + std::to_string(p + 1));
-    DescriptionTextArray.push_back("Description_" + std::to_string(p + 1) + " in 2 lines");
-    SpriteNameArray.push_back(std::to_string(p + 1));
+    TitleTextArray.push_back(kCartItems[p].title);
+    DescriptionTextArray.push_back(kCartItems[p].description);
+    SpriteNameArray.push_back(kCartItems[p].sprite);
     CoinsTextPriceArray.push_back(1000 * (p + 1));
   }
   TotalPriceArray.assign(StoreSetLength, 0);
@@ -215,6 +229,11 @@ void StoreScript::ShowBalance() {
   SetText(balance_, std::to_string(TotalCoinStatusValue));
 }
 
+void StoreScript::ShowMoney() {
+  shownMoney_ = SV::currentMoney;
+  SetText(money_, std::to_string(shownMoney_) + " $");
+}
+
 void StoreScript::LoadStoredPrices() {
   for (int i = 0; i < kPackCount; ++i) {
     for (int j = 1; j <= kPackCount; ++j) {
@@ -251,18 +270,9 @@ void StoreScript::HideBestDeals() {
 void StoreScript::Update() {
   const engine::InputLayer& screen = engine::InputLayer::screen();
   if (LeavingAllowed() && screen.backPressed()) engine::SceneManager::LoadScene(kGarageScene);
-  if (PlayerPrefs::HasKey("TotalCoinStatusValue") &&
-      StoreManagerScript_ANDROID::isOnceUpdateValue) {
-    StoreManagerScript_ANDROID::isOnceUpdateValue = false;
-    TotalCoinStatusValue = PlayerPrefs::GetInt("TotalCoinStatusValue");
-    ShowBalance();
-  }
-  if (StoreManagerScript_ANDROID::instance &&
-      StoreManagerScript_ANDROID::instance->isTransactionAlreadyDone) {
-    StoreManagerScript_ANDROID::instance->isTransactionAlreadyDone = false;
-    FailedScreenEnable();
-  }
-  // Keys: 1 .. 6 buy a pack on the pack screen; Return or the back key closes a message, and
+  // Keys before the store's news: the Return that confirmed a purchase in the store's dialog
+  // must not close the message that the purchase brings in the same frame.
+  // 1 .. 6 buy a pack on the pack screen; Return or the back key closes a message, and
   // the back key answers the shortage prompt with NO.
   if (Shown(Panel_CoinsPackageScreen)) {
     for (int pack = 1; pack <= kPackCount; ++pack) {
@@ -270,10 +280,28 @@ void StoreScript::Update() {
     }
   }
   const engine::InputLayer& failed = engine::InputOwner::LayerOf(Panel_TransactionFailedScreen);
-  if (failed.GetKeyDown("return") || failed.backPressed()) OnFailedOkbuttonClick();
+  if (failed.confirmPressed() || failed.backPressed()) OnFailedOkbuttonClick();
   const engine::InputLayer& message = engine::InputOwner::LayerOf(Panel_TransactionPromptScreen);
-  if (message.GetKeyDown("return") || message.backPressed()) OnOkbuttonClick();
+  if (message.confirmPressed() || message.backPressed()) OnOkbuttonClick();
   if (engine::InputOwner::LayerOf(Panel_PromtScreen).backPressed()) OnNobuttonClick();
+  if (PlayerPrefs::HasKey("TotalCoinStatusValue") &&
+      StoreManagerScript_ANDROID::isOnceUpdateValue) {
+    StoreManagerScript_ANDROID::isOnceUpdateValue = false;
+    TotalCoinStatusValue = PlayerPrefs::GetInt("TotalCoinStatusValue");
+    ShowBalance();
+    // A pack came in: say so, with what it added to the player's money.
+    const int added = SV::currentMoney - shownMoney_;
+    if (added > 0 && Transactiontext) {
+      Transactiontext->SetText(kPackBoughtText + ("+" + std::to_string(added) + " $"));
+      SetActive(Panel_TransactionPromptScreen, true);
+    }
+  }
+  if (SV::currentMoney != shownMoney_) ShowMoney();
+  if (StoreManagerScript_ANDROID::instance &&
+      StoreManagerScript_ANDROID::instance->isTransactionAlreadyDone) {
+    StoreManagerScript_ANDROID::instance->isTransactionAlreadyDone = false;
+    FailedScreenEnable();
+  }
 }
 
 bool StoreScript::LeavingAllowed() const {

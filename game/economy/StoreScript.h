@@ -29,6 +29,15 @@ class StoreScript : public engine::Behaviour {
   static constexpr const char* kGarageScene = "Scene_Garage";
   static constexpr const char* kEmptyCartText = "Add item to your\ncart first.";
   static constexpr const char* kBoughtText = "Items Bought\nsuccessfully.";
+  static constexpr const char* kMoneyPath = "Panel_CoinsPackageScreen/Money";
+  // The message after a coin pack arrives, before "+N $".
+  static constexpr const char* kPackBoughtText = "Purchase complete!\n";
+  struct CartItem {
+    const char* title;
+    const char* description;  // two lines
+    const char* sprite;       // in the UI atlas
+  };
+  static const std::vector<CartItem> kCartItems;
   static const std::vector<std::string> kPackAmounts;
   static const std::vector<std::string> kPackTitles;
 
@@ -84,6 +93,7 @@ class StoreScript : public engine::Behaviour {
   void SetDataValues();
   void SetRowValues(int row);
   void ShowBalance();
+  void ShowMoney();
   void LoadStoredPrices();
   void HideBestDeals();
   void FailedScreenEnable();
@@ -109,6 +119,8 @@ class StoreScript : public engine::Behaviour {
   std::vector<RowObjects> rows_;
   std::vector<PackObjects> packs_;
   engine::UILabel* balance_ = nullptr;
+  engine::UILabel* money_ = nullptr;  // the player's money on the pack screen
+  int shownMoney_ = 0;
 };
 
 }  // namespace taxi

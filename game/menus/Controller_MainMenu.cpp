@@ -28,6 +28,7 @@
 #include "game/ads/RewardVideoCalling.h"
 #include "game/menus/Controller_AchieManager.h"
 #include "game/menus/Controller_Options.h"
+#include "game/promotion/LinkOpener.h"
 #include "game/promotion/Rateus_Handler.h"
 #include "game/promotion/veltrano_engine.h"
 #include "game/state/Controller_StaticValues.h"
@@ -623,12 +624,7 @@ void Controller_MainMenu::FeachLeaderBoardData() {
 }
 
 void Controller_MainMenu::Clicked_Share() {
-  std::string url = engine::Settings::Current().GetString("menus.shareLink");
-  if (url.empty()) {
-    engine::Log::Warning("Controller_MainMenu: no store page set (menus.shareLink)");
-    return;
-  }
-  engine::Device::Current().OpenURL(url);
+  LinkOpener::Open(engine::Settings::Current().GetString("menus.shareLink"), "menus.shareLink");
 }
 
 void Controller_MainMenu::Clicked_ExitPrompt() {

@@ -33,6 +33,7 @@ void PrivacyPolicy::Reflect(engine::Reflector& r) {
                       [this](engine::GameObject* g) { OnPrivacyCheckBoxButtonClick(g); });
   r.Handler("OnPrivacyExitButtonClick", [this] { OnPrivacyExitButtonClick(); });
   r.Handler("OnPrivacyBackButtonClick", [this] { OnPrivacyBackButtonClick(); });
+  r.Handler("OnPrivacyTextBackButtonClick", [this] { OnPrivacyTextBackButtonClick(); });
 }
 
 void PrivacyPolicy::Awake() {
@@ -46,6 +47,8 @@ void PrivacyPolicy::Start() {
 void PrivacyPolicy::PrivacyPolicyStart() {
   Panel_PrivacyPolicy = engine::GameObject::Find("Panel_PrivacyPolicy");
   Panel_PrivacyPolicyAccept = engine::GameObject::Find("Panel_PrivacyPolicyAccept");
+  Panel_PrivacyText = engine::GameObject::Find("Panel_PrivacyText");
+  SetActive(Panel_PrivacyText, false);
   if (!askOnStart) {
     SetActive(Panel_PrivacyPolicy, false);
     SetActive(Panel_PrivacyPolicyAccept, false);
@@ -62,6 +65,11 @@ void PrivacyPolicy::PrivacyPolicyStart() {
 }
 
 void PrivacyPolicy::Update() {
+  const engine::InputLayer& text = engine::InputOwner::LayerOf(Panel_PrivacyText);
+  if (text.confirmPressed() || text.backPressed()) {
+    OnPrivacyTextBackButtonClick();
+    return;
+  }
   const engine::InputLayer& terms = engine::InputOwner::LayerOf(Panel_PrivacyPolicyAccept);
   if (terms.confirmPressed() || terms.backPressed()) {
     OnPrivacyBackButtonClick();
@@ -113,11 +121,17 @@ void PrivacyPolicy::OnPrivacyExitButtonClick() {
 
 void PrivacyPolicy::OnPrivacyButtonClick() {
   std::string url = engine::Settings::Current().GetString("menus.privacyPolicyUrl");
-  if (url.empty()) {
-    engine::Log::Warning("PrivacyPolicy: no privacy-policy page set (menus.privacyPolicyUrl)");
+  if (!url.empty()) {
+    engine::Device::Current().OpenURL(url);
     return;
   }
-  engine::Device::Current().OpenURL(url);
+  SetActive(Panel_PrivacyPolicy, false);
+  SetActive(Panel_PrivacyText, true);
+}
+
+void PrivacyPolicy::OnPrivacyTextBackButtonClick() {
+  SetActive(Panel_PrivacyText, false);
+  SetActive(Panel_PrivacyPolicy, true);
 }
 
 }  // namespace taxi

@@ -23,6 +23,8 @@ class PrivacyPolicy : public engine::Behaviour {
 
   engine::GameObject* Panel_PrivacyPolicy = nullptr;
   engine::GameObject* Panel_PrivacyPolicyAccept = nullptr;
+  // The game's own privacy text, shown when no policy page is set.
+  engine::GameObject* Panel_PrivacyText = nullptr;
   bool isPrivacyPolicyAccept = false;
 
   void PrivacyPolicyStart();
@@ -31,12 +33,14 @@ class PrivacyPolicy : public engine::Behaviour {
   void OnPrivacyCheckBoxButtonClick(engine::GameObject* g);
   void OnPrivacyExitButtonClick();
   void OnPrivacyBackButtonClick();
+  void OnPrivacyTextBackButtonClick();
 
   void Reflect(engine::Reflector& r) override;
   void Awake() override;
   void Start() override;
-  // Keys work the panels: Enter OK (or back on the accept panel), Space the check box, L the
-  // policy page, Escape leaves the app (or goes back on the accept panel).
+  // Keys work the panels: Enter OK (or back on the accept panel and the text), Space the check
+  // box, L the policy page, Escape leaves the app (or goes back on the accept panel and the
+  // text).
   void Update() override;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITexture.h"
 #include "game/promotion/CrossPromotion.h"
+#include "game/promotion/LinkOpener.h"
 
 namespace taxi {
 
@@ -111,8 +112,19 @@ void Controller_CrossPromotion::Update() {
   InputHandler();
   if (AllIconsArrived() && IsInvoking("Check")) {
     CancelInvoke("Check");
-    ChangeTexture();
+    ShowDownloadedIcons();
   }
+}
+
+void Controller_CrossPromotion::ShowDownloadedIcons() {
+  // Fewer than three games: the slots' start values (1, 2, 0) would point past the list and
+  // leave the middle tile on a built-in picture that opens nothing.
+  const int count = TileCount();
+  if (count > 0) {
+    for (int* slot : {&currentValue, &nextValue, &prevValue})
+      *slot = (*slot % count + count) % count;
+  }
+  ChangeTexture();
 }
 
 bool Controller_CrossPromotion::AllIconsArrived() const {
@@ -142,7 +154,7 @@ void Controller_CrossPromotion::CallLoading() {
 void Controller_CrossPromotion::Check() {
   if (AllIconsArrived()) {
     CancelInvoke("Check");
-    ChangeTexture();
+    ShowDownloadedIcons();
   } else if (crossPromotion && crossPromotion->ResponseFail) {
     CancelInvoke("Check");
   }
@@ -196,8 +208,7 @@ void Controller_CrossPromotion::Clicked_ButtonPrev() {
 void Controller_CrossPromotion::Clicked_ButtonCurrent() {
   const std::vector<std::string>& targets = AllIconsArrived() ? crossPromotion->AppLink : links;
   if (currentValue < 0 || currentValue >= static_cast<int>(targets.size())) return;
-  const std::string& link = targets[currentValue];
-  if (!link.empty()) engine::Device::Current().OpenURL(link);
+  LinkOpener::Open(targets[currentValue], "the promotion tile " + std::to_string(currentValue));
 }
 
 void Controller_CrossPromotion::InputHandler() {

@@ -84,6 +84,8 @@ class Controller_CrossPromotion : public engine::Behaviour {
   void Reflect(engine::Reflector& r) override;
 
  private:
+  // Switches the tiles to the downloaded icons, with every slot inside the list.
+  void ShowDownloadedIcons();
   engine::GameObject* FindPart(const std::string& path) const;
   void SetWidgetSprite(const std::string& name);
   void SetButtonsTouchable(bool touchable);

@@ -9,6 +9,7 @@
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/InputOwner.h"
+#include "game/promotion/LinkOpener.h"
 #include "game/state/PreferenceArrays.h"
 
 namespace taxi {
@@ -35,6 +36,11 @@ void Replay(GameObject* hint) {
 }
 
 }  // namespace
+
+engine::Routine Rateus_Handler::HideHint(GameObject* hint) {
+  co_await engine::WaitForSecondsRealtime{kHintSeconds};
+  hint->SetActive(false);
+}
 
 void Rateus_Handler::Reflect(engine::Reflector& r) {
   r.Field("rate_us_prompt", rate_us_prompt);
@@ -94,7 +100,11 @@ void Rateus_Handler::rateUsStarsTap(GameObject* g) {
 void Rateus_Handler::rate_yes_fn(GameObject* g) {
   if (NoticeShown()) return;
   if (starGiven <= 0) {
-    Replay(Child(g, "Label2"));
+    if (GameObject* hint = Child(g, "Label2")) {
+      Replay(hint);
+      StopCoroutine("HideHint");
+      StartCoroutine(HideHint(hint), "HideHint");
+    }
     return;
   }
   if (starGiven < kFirstStoreRating) {
@@ -102,12 +112,7 @@ void Rateus_Handler::rate_yes_fn(GameObject* g) {
     Show(rate_us_submit_prompt, true);
     return;
   }
-  const std::string page = StorePage();
-  if (page.empty()) {
-    engine::Log::Warning("Rateus_Handler: no store page is set (rateUs.storeUrl)");
-  } else {
-    engine::Device::Current().OpenURL(page);
-  }
+  LinkOpener::Open(StorePage(), "rateUs.storeUrl");
   PreferenceArrays::SetBool("rate_check", true);
   Show(rate_us_prompt, false);
 }

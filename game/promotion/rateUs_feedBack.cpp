@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/services/Device.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/InputOwner.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 
 namespace taxi {
 
@@ -46,8 +50,52 @@ engine::UILabel* rateUs_feedBack::MailBoxLabel() const {
   return label ? label->GetComponent<engine::UILabel>() : nullptr;
 }
 
+void rateUs_feedBack::Update() {
+  if (engine::InputOwner::LayerOf(&gameObject()).backPressed()) {
+    Clicked_Close();
+    return;
+  }
+  engine::UIInput* field = MailBox();
+  if (!field) return;
+  if (GameObject* counter = Child(&gameObject(), "Panel/counter")) {
+    if (auto* text = counter->GetComponent<engine::UILabel>()) {
+      text->SetText(std::to_string(engine::Font::Decode(field->value()).size()) + " / " +
+                    std::to_string(field->characterLimit));
+    }
+  }
+  if (engine::UILabel* label = MailBoxLabel()) {
+    const bool on = std::fmod(engine::Time::unscaledTime, 2 * kCaretSeconds) < kCaretSeconds;
+    label->caret = field->isSelected() && !send_ && on;
+  }
+}
+
+void rateUs_feedBack::FlashHint(GameObject* hint) {
+  if (!hint) return;
+  hint->SetActive(false);
+  hint->SetActive(true);
+  StopCoroutine("HideHint");
+  StartCoroutine(HideHint(hint), "HideHint");
+}
+
+engine::Routine rateUs_feedBack::HideHint(GameObject* hint) {
+  co_await engine::WaitForSecondsRealtime{kHintSeconds};
+  hint->SetActive(false);
+}
+
+void rateUs_feedBack::ShowSending(bool sending) {
+  // SEND looks out of use while its mail goes; CLOSE stays as it is, since it cancels.
+  if (GameObject* send = Child(&gameObject(), "Panel/send")) {
+    const float alpha = sending ? kDisabledAlpha : 1;
+    if (auto* plate = send->GetComponent<engine::UISprite>()) plate->SetAlpha(alpha);
+    if (GameObject* caption = Child(send, "Label")) {
+      if (auto* text = caption->GetComponent<engine::UILabel>()) text->SetAlpha(alpha);
+    }
+  }
+}
+
 void rateUs_feedBack::OnEnable() {
   FeedBack.clear();
+  ShowSending(false);
   // A form opened again starts from the placeholder: nothing of an earlier text is kept.
   if (engine::UIInput* field = MailBox()) field->SetValue("");
 }
@@ -65,12 +113,12 @@ void rateUs_feedBack::Clicked_MailBox() {
   if (field->value().empty() && label) label->SetText("");
 }
 
-void rateUs_feedBack::Update() {
-  if (engine::InputOwner::LayerOf(&gameObject()).backPressed()) Clicked_Close();
-}
-
 void rateUs_feedBack::Clicked_Close() {
-  if (send_) return;  // the mail under way closes the form when it is through
+  if (send_) {
+    StopCoroutine("WaitForMail");
+    engine::Mailer::Current().Cancel(*send_);
+    engine::Log::Info("feedback: the send was cancelled");
+  }
   Close();
 }
 
@@ -81,18 +129,18 @@ void rateUs_feedBack::SendEmail(GameObject* g) {
   const bool blank = std::all_of(FeedBack.begin(), FeedBack.end(),
                                  [](unsigned char c) { return std::isspace(c); });
   if (FeedBack.empty() || blank || FeedBack == kPlaceholder) {
-    if (GameObject* hint = Child(g, "feedBackText")) {
-      hint->SetActive(false);
-      hint->SetActive(true);
-    }
+    FlashHint(Child(g, "feedBackText"));
     return;
   }
+  StopCoroutine("HideHint");
+  if (GameObject* hint = Child(g, "feedBackText")) hint->SetActive(false);
   if (GameObject* submit = Child(g, "submitText")) {
     submit->SetActive(true);
     StartCoroutine(submitting_anim(), "submitting_anim");
   }
   const std::string mailbox = SupportMailbox();
   send_ = engine::Mailer::Current().Send({mailbox, mailbox, kSubject, FeedBack});
+  ShowSending(true);
   StartCoroutine(WaitForMail(send_), "WaitForMail");
 }
 
@@ -109,6 +157,10 @@ engine::Routine rateUs_feedBack::WaitForMail(std::shared_ptr<const engine::MailS
 void rateUs_feedBack::Close() {
   send_.reset();
   StopCoroutine("submitting_anim");
+  // Routines end with the form, so what they would hide later is hidden now.
+  for (const char* shown : {"Panel/send/submitText", "Panel/send/feedBackText"}) {
+    if (GameObject* part = Child(&gameObject(), shown)) part->SetActive(false);
+  }
   gameObject().SetActive(false);
   if (rate_us_prompt_new) rate_us_prompt_new->SetActive(false);
 }

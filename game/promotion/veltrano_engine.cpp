@@ -13,6 +13,7 @@
 #include "engine/services/HostCallError.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/GUI.h"
+#include "game/promotion/LinkOpener.h"
 
 namespace taxi {
 
@@ -25,12 +26,7 @@ engine::HostValue CallHost(const char* method) {
 }
 
 void OpenLink(const char* settingKey) {
-  std::string url = engine::Settings::Current().GetString(settingKey);
-  if (url.empty()) {
-    engine::Log::Warning(std::string("veltrano_engine: no link set for ") + settingKey);
-    return;
-  }
-  engine::Device::Current().OpenURL(url);
+  LinkOpener::Open(engine::Settings::Current().GetString(settingKey), settingKey);
 }
 
 }  // namespace

@@ -324,3 +324,39 @@ TEST_F(AppTest, TheInstalledGameStartsFromItsDesktopEntry) {
 }
 
 }  // namespace
+
+// Without a sound card the sound libraries say nothing of their own; the game's one line does.
+TEST_F(AppTest, WithoutASoundCardOneLineSaysSo) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (make test has Xvfb)";
+  std::string errors;
+  ASSERT_EQ(
+      RunTaxi({"--scene", "Scene_MainMenu", "--seconds", "0.5", "--prefs", File("prefs.sqlite")},
+              &errors, "env -u ALSOFT_DRIVERS -u ALSOFT_LOGLEVEL LSAN_OPTIONS=detect_leaks=0"),
+      0)
+      << errors;
+  EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("AL lib:"), std::string::npos) << errors;
+}
+
+// `make run` builds the game and its server, not the tests, benchmarks or fuzz programs.
+TEST(MakeRunTest, BuildsOnlyWhatItRuns) {
+  const std::string command = std::string("make -s -n -C '") + TAXI_SOURCE_DIR + "' run";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string plan;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) plan.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0) << plan;
+  std::istringstream lines(plan);
+  int builds = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("cmake --build") == std::string::npos) continue;
+    ++builds;
+    const size_t targets = line.find(" --target ");
+    ASSERT_NE(targets, std::string::npos) << line;
+    std::istringstream names(line.substr(targets + 10));
+    for (std::string name; names >> name;)
+      EXPECT_TRUE(name == "taxi" || name == "taxi-server") << line;
+  }
+  EXPECT_GT(builds, 0) << plan;
+}

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
+#include "server/LinkPages.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
 #include "server/TaxiServer.h"
@@ -20,6 +22,7 @@ class TaxiServerTest : public ::testing::Test {
       : store(folder.File("scores.sqlite")),
         taxi(store, ServerConfig::Load(TAXI_SOURCE_DIR "/assets/server/taxi-server.json")) {
     taxi.Install(http);
+    LinkPages::Load(TAXI_SOURCE_DIR "/assets/server/taxi-server.json").Install(http);
     port = http.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { http.listen_after_bind(); });
     while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -145,8 +148,10 @@ TEST_F(TaxiServerTest, PromotionListPointsAtIconsItServes) {
       "/links/iconads.aspx",
       {{"id", "8982"}, {"imei", "0051803348435"}, {"aid", "33548690289"}, {"adid", "8662408"}});
   ASSERT_TRUE(list);
-  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/links/icons/";
-  EXPECT_EQ(list->body.rfind(base + "city_racer.png#https://", 0), 0u) << list->body;
+  const std::string here = "http://127.0.0.1:" + std::to_string(port) + "/links/";
+  const std::string base = here + "icons/";
+  EXPECT_EQ(list->body.rfind(base + "city_racer.png#" + here + "friendlink.aspx?id=1053", 0), 0u)
+      << list->body;
   EXPECT_NE(list->body.find("##" + base + "bus_driver.png#"), std::string::npos);
 
   httplib::Client client("127.0.0.1", port);
@@ -156,6 +161,35 @@ TEST_F(TaxiServerTest, PromotionListPointsAtIconsItServes) {
   EXPECT_EQ(icon->body.substr(1, 3), "PNG");
   EXPECT_EQ(client.Get("/links/icons/taxi-server.json")->status, 404) << "only listed icons";
   EXPECT_EQ(client.Get("/links/icons/..%2Ftaxi-server.json")->status, 404);
+}
+
+// Every link of the game that plays against this server opens one of its pages: the maker's
+// page (share, rate, more games) and a page for each promoted game's tile, built-in or listed.
+TEST_F(TaxiServerTest, EveryGameLinkHasAPageHere) {
+  httplib::Client client("127.0.0.1", port);
+  auto maker = client.Get("/links/maker.aspx");
+  ASSERT_TRUE(maker);
+  EXPECT_EQ(maker->status, 200);
+  EXPECT_NE(maker->body.find("<h1>Trevalon Games</h1>"), std::string::npos) << maker->body;
+  EXPECT_NE(maker->body.find("href=\"friendlink.aspx?id=1015\""), std::string::npos);
+  for (const char* id : {"1053", "1015", "1048"}) {
+    auto page = client.Get((std::string("/links/friendlink.aspx?id=") + id).c_str());
+    ASSERT_TRUE(page) << id;
+    EXPECT_EQ(page->status, 200) << id;
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  }
+  EXPECT_EQ(client.Get("/links/friendlink.aspx?id=9")->status, 404);
+  EXPECT_EQ(client.Get("/links/friendlink.aspx")->status, 404);
+}
+
+TEST(LinkPagesTest, TextsAreEscapedAndIdsAreNumbers) {
+  EXPECT_EQ(LinkPages::Html({"<b>A&B</b>", "\"x\" 'y'"}).find("<b>"), std::string::npos);
+  EXPECT_NE(LinkPages::Html({"<b>A&B</b>", ""}).find("&lt;b&gt;A&amp;B&lt;/b&gt;"),
+            std::string::npos);
+  engine::testing::TempDirectory folder;
+  const std::string path = folder.File("bad.json");
+  std::ofstream(path) << R"({"pages": {"games": {"../x": {"title": "X"}}}})";
+  EXPECT_THROW(LinkPages::Load(path), std::runtime_error);
 }
 
 TEST(ServerConfigTest, RejectsFilesThatWouldBreakTheAnswers) {

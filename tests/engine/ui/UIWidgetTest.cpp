@@ -499,6 +499,27 @@ TEST(HiddenLayers, PicturesAndPartSheetsAreNeverLeftOut) {
   EXPECT_FALSE(covers);
 }
 
+// A typed text stays inside its box: over-long words break, and the last lines show.
+TEST_F(UIWidgetTest, ALabelKeptInsideBreaksLongWordsAndShowsItsLastLines) {
+  auto* label = Add<UILabel>("Feedback");
+  label->fontSize = 30;
+  label->autoSize = false;
+  label->wrap = true;
+  label->keepInside = true;
+  label->width = Font::Default()->MeasureAt("WWWW", 30, 1).x + 1;
+  label->height = 1000;
+  label->SetText("WWWWWWWWWW");
+  EXPECT_EQ(label->printedText(), "WWWW\nWWWW\nWW");
+  label->SetText("one");
+  label->height = label->printedSize().y * 2.5f;  // room for two lines
+  label->SetText("WWWWWWWWWW");
+  EXPECT_EQ(label->printedText(), "WWWW\nWW");
+  label->SetText("one\ntwo\nthree");
+  EXPECT_EQ(label->printedText(), "two\nthree");
+  label->keepInside = false;
+  EXPECT_EQ(label->printedText(), "one\ntwo\nthree");
+}
+
 TEST_F(UIWidgetTest, InputFieldShowsItsPlaceholderWhileEmpty) {
   auto* field = Add<UIInput>("Mail");
   auto* label = field->gameObject().AddComponent<UILabel>();

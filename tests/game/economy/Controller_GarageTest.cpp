@@ -3,8 +3,10 @@
 #include "engine/core/LogCapture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/economy/Controller_Garage.h"
 #include "game/state/PreferenceArrays.h"
@@ -78,6 +80,39 @@ TEST_F(GarageTest, FirstRunStoresFiveFreshLinesWithOptionZeroSelected) {
   EXPECT_EQ(SV::carSpeed_Top, 80);
   EXPECT_EQ(SV::carTexture, 0);
   EXPECT_EQ(SV::tyreTexture, 0);
+}
+
+// A locked option says what it is and its price on an opaque cover; a bought one shows no
+// price; an open panel leaves DRIVE clear.
+TEST_F(GarageTest, OptionsNameThemselvesAndAnOpenPanelLeavesDriveClear) {
+  Open(5000);
+  const std::string option = "UI Root/Options_TopSpeed/Button_Option_2";
+  EXPECT_EQ(Text(option + "/IsLocked/Caption"), Text(option + "/Label"));
+  EXPECT_EQ(Text(option + "/IsLocked/Label"), "LOCKED  3000 $");
+  EXPECT_EQ(At(option + "/IsLocked")->GetComponent<engine::UISprite>()->alpha(), 1);
+  Call("UI Root", "Clicked_GetSpeedOptions");
+  Call("UI Root", "Clicked_Speed_1");
+  Call("UI Root", "Clicked_Buy");
+  EXPECT_FALSE(Locked("Options_TopSpeed", 2));
+  for (engine::Transform* child : At(option)->transform().children()) {
+    if (!child->gameObject().activeSelf()) continue;
+    auto* label = child->gameObject().GetComponent<engine::UILabel>();
+    EXPECT_TRUE(!label || label->text().find('$') == std::string::npos) << label->text();
+  }
+
+  for (int i = 0; i < 30; ++i) world.Frame(0.02f);
+  // Both under the UI root, whose own place is the origin.
+  auto box = [&](const std::string& holder, const std::string& widget) {
+    const engine::Vector3 at =
+        At(holder)->transform().localPosition() + At(widget)->transform().localPosition();
+    auto* w = At(widget)->GetComponent<engine::UISprite>();
+    return engine::Rect(at.x - w->width / 2, at.y - w->height / 2, w->width, w->height);
+  };
+  const engine::Rect panel = box("UI Root/Options_TopSpeed", "UI Root/Options_TopSpeed/Back");
+  const engine::Rect drive = box("UI Root/Background", "UI Root/Background/Button_Exit");
+  const bool apart = panel.xMax() <= drive.x || drive.xMax() <= panel.x ||
+                     panel.yMax() <= drive.y || drive.yMax() <= panel.y;
+  EXPECT_TRUE(apart) << panel.x << ".." << panel.xMax() << " / " << drive.x << ".." << drive.xMax();
 }
 
 TEST_F(GarageTest, BuyingWithExactlyTheCostUnlocksWithoutSelecting) {

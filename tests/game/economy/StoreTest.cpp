@@ -147,6 +147,35 @@ TEST_F(StoreTest, BoughtPackReachesMoneyBalanceAndSaveThroughTheStore) {
   EXPECT_TRUE(desk->unfinished().empty()) << "finished after the frame's save";
 }
 
+// The pack screen shows the player's money; a pack that arrives adds to it and says so.
+TEST_F(StoreTest, ThePackScreenShowsTheMoneyAndConfirmsABoughtPack) {
+  Open();
+  SV::currentMoney = 100;
+  world.Frame(0.02f);
+  EXPECT_EQ(Text("Money"), "100 $");
+  EXPECT_FALSE(Shown("Panel_TransactionPromptScreen"));
+  Call("UI Root", "OnBuy_2_ButtonClick");
+  for (int i = 0; i < 3; ++i) world.Frame(0.02f);
+  EXPECT_EQ(Text("Money"), "2100 $");
+  EXPECT_TRUE(Shown("Panel_TransactionPromptScreen"));
+  EXPECT_EQ(Text("Transactiontext"), "Purchase complete!\n+2000 $");
+  Call("UI Root", "OnOkbuttonClick");
+  EXPECT_FALSE(Shown("Panel_TransactionPromptScreen"));
+}
+
+// The cart's rows name real items, with a picture each from the UI atlas.
+TEST_F(StoreTest, CartRowsHaveTitlesDescriptionsAndPictures) {
+  engine::LogCapture log;
+  Open();
+  for (int p = 0; p < StoreScript::StoreSetLength; ++p) {
+    const StoreScript::CartItem& item = StoreScript::kCartItems[p];
+    EXPECT_EQ(Text("Title_" + std::to_string(p)), item.title);
+    EXPECT_EQ(Text("DescriptionText_" + std::to_string(p)), item.description);
+    EXPECT_EQ(std::string(item.description).find("_"), std::string::npos) << item.description;
+  }
+  EXPECT_FALSE(log.Contains("missing sprite")) << log.lines().size();
+}
+
 // Stored values of the wrong type or form: the shop opens with its defaults.
 TEST_F(StoreTest, DamagedStoredValuesLeaveTheDefaults) {
   PlayerPrefs::SetString("TotalCoinStatusValue", "lots");

@@ -1,4 +1,7 @@
+#include "engine/services/Settings.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/InputLayer.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UIPointer.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
@@ -159,6 +162,24 @@ TEST_F(ConsentTest, SceneOpenedByNameSkipsTheConsent) {
   PrivacyPolicy::askOnStart = false;
   Boot();
   EXPECT_FALSE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_FALSE(store.HasKey("FirstTimeEntry"));
+}
+
+// With no policy page set, the policy button shows the game's own privacy text instead.
+TEST_F(ConsentTest, ThePolicyButtonShowsTheGamesOwnPrivacyTextAndBackReturns) {
+  ASSERT_EQ(engine::Settings::Current().GetString("menus.privacyPolicyUrl"), "");
+  Boot();
+  Click("PrivacyPolicy/Panel_PrivacyPolicy/Button_Policy");
+  EXPECT_TRUE(Shown("Panel_PrivacyText"));
+  EXPECT_FALSE(Shown("Panel_PrivacyPolicy"));
+  EXPECT_FALSE(engine::InputLayer::screen().ownsInput()) << "the text takes the input";
+  const std::string column = world.Find("PrivacyPolicy/Panel_PrivacyText/Column_1")
+                                 ->GetComponent<engine::UILabel>()
+                                 ->text();
+  EXPECT_NE(column.find("What we keep on your device"), std::string::npos) << column;
+  Click("PrivacyPolicy/Panel_PrivacyText/Button_Back");
+  EXPECT_FALSE(Shown("Panel_PrivacyText"));
+  EXPECT_TRUE(Shown("Panel_PrivacyPolicy"));
   EXPECT_FALSE(store.HasKey("FirstTimeEntry"));
 }
 

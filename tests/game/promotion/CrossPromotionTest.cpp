@@ -6,12 +6,14 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/render/ImageDecoder.h"
+#include "engine/ui/ScreenNotice.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITexture.h"
 #include "game/promotion/Controller_CrossPromotion.h"
 #include "game/promotion/CrossPromotion.h"
+#include "game/promotion/LinkOpener.h"
 #include "tests/game/promotion/PromotionFixture.h"
 
 namespace promotiontest {
@@ -316,14 +318,41 @@ TEST_F(CrossPromotionTest, IconsOfEveryShapeStayInsideTheirRingsUnstretched) {
   }
 }
 
-TEST_F(CrossPromotionTest, TheFourthBuiltInTileOpensNothing) {
+TEST_F(CrossPromotionTest, TheFourthBuiltInTileOpensNothingAndSaysSo) {
+  engine::ScreenNotice::Clear();
   Controller_CrossPromotion* widget = AddWidget();
   Run(kFrame);
   widget->IncPosition();
   widget->IncPosition();  // current 3
   widget->Clicked_ButtonCurrent();
   EXPECT_TRUE(device->openedUrls().empty());
+  EXPECT_EQ(engine::ScreenNotice::text(), taxi::LinkOpener::kNoLinkNotice);
 }
+
+// With fewer promoted games than tiles the middle tile still shows a game and opens its page.
+class FewGamesTest : public CrossPromotionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FewGamesTest, TheMiddleTileShowsAndOpensAGame) {
+  const int games = GetParam();
+  std::string list;
+  std::map<std::string, engine::HttpResponse> icons;
+  for (int i = 0; i < games; ++i) {
+    const std::string icon = "http://promo.test/" + std::to_string(i) + ".png";
+    list += (i ? "##" : "") + icon + "#https://games.test/" + std::to_string(i);
+    icons[icon] = Answer(PngBytes(8, 8, 40 * i));
+  }
+  Serve(list, icons);
+  Controller_CrossPromotion* widget = AddWidget();
+  Run(11);
+  ASSERT_TRUE(promotion->isAllImagesDownloaded);
+  ASSERT_LT(widget->currentValue, games);
+  EXPECT_EQ(Tile(widget, "current"), promotion->image[widget->currentValue].get());
+  widget->Clicked_ButtonCurrent();
+  EXPECT_EQ(device->openedUrls(), (std::vector<std::string>{"https://games.test/" +
+                                                            std::to_string(widget->currentValue)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, FewGamesTest, ::testing::Values(1, 2));
 
 // A vertical drag at the widget's left, inside its round area; the widget sits at the screen's
 // centre (640, 360).

@@ -34,6 +34,14 @@ class FakeMailer : public engine::Mailer {
     sends.push_back(std::make_shared<engine::MailSend>());
     return sends.back();
   }
+  void Cancel(const engine::MailSend& send) override {
+    for (auto& s : sends) {
+      if (s.get() == &send && !s->done) {
+        s->error = "cancelled";
+        s->done = true;
+      }
+    }
+  }
   void Finish(bool ok, std::string error = {}) {
     sends.back()->ok = ok;
     sends.back()->error = std::move(error);
@@ -300,6 +308,87 @@ TEST_F(RateUsTest, ThePromptDrawsAndTakesPressesOverTheSceneUI) {
   p.pressedThisFrame = p.down = true;
   world.Frame(kFrame);
   EXPECT_TRUE(belowButton->isPressed());
+}
+
+// The hints go by themselves, and no hint stays up beside "Submitting.".
+TEST_F(RateUsTest, HintsShowBrieflyAndGo) {
+  handler->rate_us();
+  Tap("rate_us_prompt_new/Panel/Rate");
+  EXPECT_TRUE(Shown("rate_us_prompt_new/Panel/Rate/Label2"));
+  for (float t = 0; t < Rateus_Handler::kHintSeconds + 0.1f; t += 0.1f) world.Frame(0.1f);
+  EXPECT_FALSE(Shown("rate_us_prompt_new/Panel/Rate/Label2"));
+
+  Stars(2);
+  Tap("rate_us_prompt_new/Panel/Rate");
+  Tap("rate_us_submit_prompt/Panel/send");
+  const std::string hint = "rate_us_submit_prompt/Panel/send/feedBackText";
+  EXPECT_TRUE(Shown(hint));
+  for (float t = 0; t < rateUs_feedBack::kHintSeconds + 0.1f; t += 0.1f) world.Frame(0.1f);
+  EXPECT_FALSE(Shown(hint));
+  Tap("rate_us_submit_prompt/Panel/send");
+  Type("Good game.");
+  Tap("rate_us_submit_prompt/Panel/send");
+  EXPECT_TRUE(Shown("rate_us_submit_prompt/Panel/send/submitText"));
+  EXPECT_FALSE(Shown(hint));
+}
+
+// A form closed while its hint shows opens again without it.
+TEST_F(RateUsTest, AHintUpWhenTheFormClosesIsGoneWhenItOpensAgain) {
+  OpenForm();
+  Tap("rate_us_submit_prompt/Panel/send");
+  const std::string hint = "rate_us_submit_prompt/Panel/send/feedBackText";
+  ASSERT_TRUE(Shown(hint));
+  Tap("rate_us_submit_prompt/Panel/close");
+  for (float t = 0; t < rateUs_feedBack::kHintSeconds + 0.1f; t += 0.1f) world.Frame(0.1f);
+  OpenForm();
+  EXPECT_FALSE(Shown(hint));
+}
+
+// While a mail goes SEND looks out of use; CLOSE cancels the mail and closes the form, which
+// opens again without a trace of it.
+TEST_F(RateUsTest, CloseWhileSendingCancelsTheMail) {
+  OpenForm();
+  Type("The radio is too loud.");
+  auto* plate = At("rate_us_submit_prompt/Panel/send")->GetComponent<engine::UISprite>();
+  EXPECT_EQ(plate->alpha(), 1);
+  Tap("rate_us_submit_prompt/Panel/send");
+  EXPECT_EQ(plate->alpha(), rateUs_feedBack::kDisabledAlpha);
+  engine::LogCapture log;
+  Tap("rate_us_submit_prompt/Panel/close");
+  ASSERT_EQ(mailer->sends.size(), 1u);
+  EXPECT_TRUE(mailer->sends[0]->done);
+  EXPECT_EQ(mailer->sends[0]->error, "cancelled");
+  EXPECT_FALSE(Shown("rate_us_submit_prompt"));
+  world.Frame(kFrame);
+  EXPECT_FALSE(log.Contains("success"));
+
+  OpenForm();
+  EXPECT_EQ(plate->alpha(), 1);
+  EXPECT_FALSE(Shown("rate_us_submit_prompt/Panel/send/submitText"));
+  EXPECT_EQ(Text("rate_us_submit_prompt/Panel/mail_box/Label"), "Press here to Write");
+}
+
+// The counter shows how much of the limit is used; the chosen field shows a blinking cursor.
+TEST_F(RateUsTest, TheFieldCountsItsCharactersAndShowsACursorWhileChosen) {
+  OpenForm();
+  world.Frame(kFrame);
+  EXPECT_EQ(Text("rate_us_submit_prompt/Panel/counter"), "0 / 500");
+  Type("Grüße");
+  world.Frame(kFrame);
+  EXPECT_EQ(Text("rate_us_submit_prompt/Panel/counter"), "5 / 500");
+  auto* label = At("rate_us_submit_prompt/Panel/mail_box/Label")->GetComponent<engine::UILabel>();
+  std::vector<bool> caret;
+  for (int i = 0; i < 4; ++i) {
+    world.Frame(rateUs_feedBack::kCaretSeconds);
+    caret.push_back(label->caret);
+  }
+  EXPECT_NE(caret[0], caret[1]);
+  EXPECT_NE(caret[1], caret[2]);
+  EXPECT_EQ(label->text(), "Grüße") << "the cursor is drawn, not typed";
+  At("rate_us_submit_prompt/Panel/mail_box")->GetComponent<engine::UIInput>()->Deselect();
+  world.Frame(kFrame);
+  world.Frame(rateUs_feedBack::kCaretSeconds);
+  EXPECT_FALSE(label->caret);
 }
 
 }  // namespace
