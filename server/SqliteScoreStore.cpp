@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <ctime>
+#include <map>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace server {
 namespace {
@@ -37,6 +42,11 @@ class Statement {
     return text ? std::string(text, sqlite3_column_bytes(stmt_, column)) : std::string();
   }
   std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  // A row of ENTRY_COLUMNS.
+  ScoreEntry Entry() {
+    return {Text(0), Text(1), Text(2), Int(3), static_cast<int>(Int(4)), static_cast<int>(Int(5)),
+            Text(6), Text(7), Int(8)};
+  }
 
  private:
   [[noreturn]] void Fail() {
@@ -46,76 +56,219 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-}  // namespace
+// The columns of an entry, then the row id (its first-saved order).
+#define ENTRY_COLUMNS "gameid, uid, name, score, iconid, star, country, date, saved_at, id"
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    throw std::runtime_error("sqlite: cannot open " + path + ": " + message);
-  }
-  sqlite3_busy_timeout(db_, 2000);
-  Execute("PRAGMA journal_mode=WAL");
-  Execute(
-      "CREATE TABLE IF NOT EXISTS scores ("
-      " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-      " gameid TEXT NOT NULL, uid TEXT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL,"
-      " iconid INTEGER NOT NULL, star INTEGER NOT NULL, country TEXT NOT NULL,"
-      " date TEXT NOT NULL, UNIQUE (gameid, uid))");
-  Execute("CREATE INDEX IF NOT EXISTS scores_ranking ON scores (gameid, score DESC, id)");
-}
-
-SqliteScoreStore::~SqliteScoreStore() {
-  sqlite3_close(db_);
-}
-
-void SqliteScoreStore::Execute(const char* sql) {
+void Execute(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : "unknown error";
     sqlite3_free(error);
     throw std::runtime_error("sqlite: " + message);
   }
 }
 
+sqlite3* Open(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw std::runtime_error("sqlite: cannot open " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db, 5000);
+  return db;
+}
+
+bool HasColumn(sqlite3* db, const char* column) {
+  Statement s(db, "SELECT 1 FROM pragma_table_info('scores') WHERE name = ?1");
+  s.Bind(1, std::string(column));
+  return s.Step();
+}
+
+}  // namespace
+
+SqliteScoreStore::SqliteScoreStore(const std::string& path) {
+  writer_ = Open(path);
+  try {
+    Execute(writer_, "PRAGMA journal_mode=WAL");
+    // Every commit reaches the disk before its saves are acknowledged.
+    Execute(writer_, "PRAGMA synchronous=FULL");
+    Execute(writer_,
+            "CREATE TABLE IF NOT EXISTS scores ("
+            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " gameid TEXT NOT NULL, uid TEXT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL,"
+            " iconid INTEGER NOT NULL, star INTEGER NOT NULL, country TEXT NOT NULL,"
+            " date TEXT NOT NULL, saved_at INTEGER NOT NULL DEFAULT 0, UNIQUE (gameid, uid))");
+    // Files from before the server kept its own time of each score: those count as set now.
+    if (!HasColumn(writer_, "saved_at")) {
+      Execute(writer_, "ALTER TABLE scores ADD COLUMN saved_at INTEGER NOT NULL DEFAULT " +
+                           std::to_string(std::time(nullptr)));
+    }
+    Execute(writer_, "DROP INDEX IF EXISTS scores_ranking");
+    Execute(writer_,
+            "CREATE INDEX IF NOT EXISTS scores_standing ON scores (gameid, score DESC, id, "
+            "saved_at)");
+    reader_ = Open(path);
+  } catch (...) {
+    sqlite3_close(writer_);
+    throw;
+  }
+  committer_ = std::thread([this] { CommitLoop(); });
+}
+
+SqliteScoreStore::~SqliteScoreStore() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  committer_.join();
+  sqlite3_close(reader_);
+  sqlite3_close(writer_);
+}
+
+void SqliteScoreStore::Commit(std::function<void(sqlite3*)> work) {
+  Write write{std::move(work)};
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  pending_.push_back(&write);
+  queued_.notify_one();
+  committed_.wait(lock, [&write] { return write.done; });
+  if (write.error) std::rethrow_exception(write.error);
+}
+
+void SqliteScoreStore::CommitLoop() {
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  while (true) {
+    queued_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+    if (pending_.empty()) return;
+    std::deque<Write*> batch;
+    batch.swap(pending_);
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      Execute(writer_, "BEGIN IMMEDIATE");
+      try {
+        for (Write* write : batch) write->work(writer_);
+        Execute(writer_, "COMMIT");
+      } catch (...) {
+        Execute(writer_, "ROLLBACK");
+        throw;
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    for (Write* write : batch) {
+      write->error = error;
+      write->done = true;
+    }
+    committed_.notify_all();
+  }
+}
+
 void SqliteScoreStore::Save(const ScoreEntry& e) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Statement s(db_,
-              "INSERT INTO scores (gameid, uid, name, score, iconid, star, country, date)"
-              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
-              " ON CONFLICT (gameid, uid) DO UPDATE SET name = excluded.name,"
-              " score = excluded.score, iconid = excluded.iconid, star = excluded.star,"
-              " country = excluded.country, date = excluded.date");
-  s.Bind(1, e.gameId);
-  s.Bind(2, e.uid);
-  s.Bind(3, e.name);
-  s.Bind(4, e.score);
-  s.Bind(5, static_cast<std::int64_t>(e.iconId));
-  s.Bind(6, static_cast<std::int64_t>(e.star));
-  s.Bind(7, e.country);
-  s.Bind(8, e.date);
-  s.Step();
+  Commit([&e](sqlite3* db) {
+    Statement s(db,
+                "INSERT INTO scores (gameid, uid, name, score, iconid, star, country, date,"
+                " saved_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                " ON CONFLICT (gameid, uid) DO UPDATE SET name = excluded.name,"
+                " score = excluded.score, iconid = excluded.iconid, star = excluded.star,"
+                " country = excluded.country, date = excluded.date, saved_at = excluded.saved_at"
+                " WHERE excluded.score > scores.score");
+    s.Bind(1, e.gameId);
+    s.Bind(2, e.uid);
+    s.Bind(3, e.name);
+    s.Bind(4, e.score);
+    s.Bind(5, static_cast<std::int64_t>(e.iconId));
+    s.Bind(6, static_cast<std::int64_t>(e.star));
+    s.Bind(7, e.country);
+    s.Bind(8, e.date);
+    s.Bind(9, e.savedAt);
+    s.Step();
+  });
 }
 
 std::vector<ScoreEntry> SqliteScoreStore::Ranking(const std::string& gameId, int limit) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Statement s(db_,
-              "SELECT gameid, uid, name, score, iconid, star, country, date FROM scores"
-              " WHERE gameid = ?1 ORDER BY score DESC, id LIMIT ?2");
+  std::lock_guard<std::mutex> lock(readerMutex_);
+  Statement s(reader_, "SELECT " ENTRY_COLUMNS
+                       " FROM scores WHERE gameid = ?1 ORDER BY score DESC, id LIMIT ?2");
   s.Bind(1, gameId);
   s.Bind(2, static_cast<std::int64_t>(limit));
   std::vector<ScoreEntry> entries;
-  while (s.Step()) {
-    entries.push_back({s.Text(0), s.Text(1), s.Text(2), s.Int(3), static_cast<int>(s.Int(4)),
-                       static_cast<int>(s.Int(5)), s.Text(6), s.Text(7)});
-  }
+  while (s.Step()) entries.push_back(s.Entry());
   return entries;
 }
 
+std::vector<RankedEntry> SqliteScoreStore::Standing(const std::string& gameId,
+                                                    const std::string& uid, std::int64_t since,
+                                                    int top, int before, int after) {
+  std::lock_guard<std::mutex> lock(readerMutex_);
+  // One read transaction, so that the ranks and rows agree with each other.
+  Execute(reader_, "BEGIN");
+  std::map<std::int64_t, RankedEntry> byOrder;
+  try {
+    Statement best(reader_, "SELECT " ENTRY_COLUMNS
+                            " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                            " ORDER BY score DESC, id LIMIT ?3");
+    best.Bind(1, gameId);
+    best.Bind(2, since);
+    best.Bind(3, static_cast<std::int64_t>(top));
+    for (std::int64_t rank = 1; best.Step(); ++rank) {
+      byOrder[best.Int(9)] = {best.Entry(), rank, best.Int(9)};
+    }
+    Statement own(reader_, "SELECT " ENTRY_COLUMNS
+                           " FROM scores WHERE gameid = ?1 AND uid = ?2 AND saved_at >= ?3");
+    own.Bind(1, gameId);
+    own.Bind(2, uid);
+    own.Bind(3, since);
+    if (own.Step()) {
+      const std::int64_t score = own.Int(3);
+      const std::int64_t id = own.Int(9);
+      Statement ahead(reader_,
+                      "SELECT COUNT(*) FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                      " AND (score > ?3 OR (score = ?3 AND id < ?4))");
+      ahead.Bind(1, gameId);
+      ahead.Bind(2, since);
+      ahead.Bind(3, score);
+      ahead.Bind(4, id);
+      ahead.Step();
+      const std::int64_t rank = ahead.Int(0) + 1;
+      byOrder[id] = {own.Entry(), rank, id};
+      Statement above(reader_, "SELECT " ENTRY_COLUMNS
+                               " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                               " AND (score > ?3 OR (score = ?3 AND id < ?4))"
+                               " ORDER BY score, id DESC LIMIT ?5");
+      Statement below(reader_, "SELECT " ENTRY_COLUMNS
+                               " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                               " AND (score < ?3 OR (score = ?3 AND id > ?4))"
+                               " ORDER BY score DESC, id LIMIT ?5");
+      for (auto [query, count, step] :
+           {std::tuple{&above, before, -1}, std::tuple{&below, after, 1}}) {
+        query->Bind(1, gameId);
+        query->Bind(2, since);
+        query->Bind(3, score);
+        query->Bind(4, id);
+        query->Bind(5, static_cast<std::int64_t>(count));
+        for (std::int64_t r = rank + step; query->Step(); r += step) {
+          byOrder[query->Int(9)] = {query->Entry(), r, query->Int(9)};
+        }
+      }
+    }
+    Execute(reader_, "COMMIT");
+  } catch (...) {
+    Execute(reader_, "ROLLBACK");
+    throw;
+  }
+  std::vector<RankedEntry> ranked;
+  for (auto& [order, entry] : byOrder) ranked.push_back(std::move(entry));
+  std::sort(ranked.begin(), ranked.end(),
+            [](const RankedEntry& a, const RankedEntry& b) { return a.rank < b.rank; });
+  return ranked;
+}
+
 void SqliteScoreStore::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Execute("DELETE FROM scores");
+  Commit([](sqlite3* db) { Execute(db, "DELETE FROM scores"); });
 }
 
 }  // namespace server

@@ -240,7 +240,11 @@ def server_config(assets):
         "ads": {"banner": "4#3", "inter": "6#3#4~1", "reward": "3#6#4", "startupCheck": "OK"},
         "promotion": {"iconFolder": "icons", "publicBaseUrl": "",
                       "games": [{"icon": n, "link": link} for n, link, _ in PROMOTED]},
-        "scores": {"country": "LAN", "rankingLimit": 500},
+        "scores": {"country": "LAN"},
+        "submissions": {"perDevicePerMinute": 6, "perAddressPerMinute": 60},
+        "connections": {"headerSeconds": 10, "bodySeconds": 10, "idleSeconds": 5,
+                        "writeSeconds": 10, "perAddress": 16, "total": 4096, "workers": 16,
+                        "trustedProxies": []},
     }
     write_json(os.path.join(folder, "taxi-server.json"), config)
 
