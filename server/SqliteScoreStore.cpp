@@ -129,7 +129,8 @@ SqliteScoreStore::~SqliteScoreStore() {
 }
 
 void SqliteScoreStore::Commit(std::function<void(sqlite3*)> work) {
-  Write write{std::move(work)};
+  Write write;
+  write.work = std::move(work);
   std::unique_lock<std::mutex> lock(queueMutex_);
   pending_.push_back(&write);
   queued_.notify_one();
