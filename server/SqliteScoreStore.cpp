@@ -12,12 +12,24 @@
 namespace server {
 namespace {
 
+using Link = SqliteScoreStore::Link;
+
+// A statement of a link's, prepared once and reset after each use.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail();
+  Statement(Link& link, const char* sql) : db_(link.db) {
+    sqlite3_stmt*& cached = link.statements[sql];
+    if (!cached && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) !=
+                       SQLITE_OK) {
+      link.statements.erase(sql);
+      Fail();
+    }
+    stmt_ = cached;
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -80,21 +92,27 @@ sqlite3* Open(const std::string& path) {
   return db;
 }
 
-bool HasColumn(sqlite3* db, const char* column) {
-  Statement s(db, "SELECT 1 FROM pragma_table_info('scores') WHERE name = ?1");
+bool HasColumn(Link& link, const char* column) {
+  Statement s(link, "SELECT 1 FROM pragma_table_info('scores') WHERE name = ?1");
   s.Bind(1, std::string(column));
   return s.Step();
 }
 
 }  // namespace
 
+SqliteScoreStore::Link::~Link() {
+  for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
 SqliteScoreStore::SqliteScoreStore(const std::string& path) {
-  writer_ = Open(path);
-  try {
-    Execute(writer_, "PRAGMA journal_mode=WAL");
+  writer_.db = Open(path);
+  sqlite3* writer = writer_.db;
+  {
+    Execute(writer, "PRAGMA journal_mode=WAL");
     // Every commit reaches the disk before its saves are acknowledged.
-    Execute(writer_, "PRAGMA synchronous=FULL");
-    Execute(writer_,
+    Execute(writer, "PRAGMA synchronous=FULL");
+    Execute(writer,
             "CREATE TABLE IF NOT EXISTS scores ("
             " id INTEGER PRIMARY KEY AUTOINCREMENT,"
             " gameid TEXT NOT NULL, uid TEXT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL,"
@@ -102,17 +120,18 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
             " date TEXT NOT NULL, saved_at INTEGER NOT NULL DEFAULT 0, UNIQUE (gameid, uid))");
     // Files from before the server kept its own time of each score: those count as set now.
     if (!HasColumn(writer_, "saved_at")) {
-      Execute(writer_, "ALTER TABLE scores ADD COLUMN saved_at INTEGER NOT NULL DEFAULT " +
-                           std::to_string(std::time(nullptr)));
+      Execute(writer, "ALTER TABLE scores ADD COLUMN saved_at INTEGER NOT NULL DEFAULT " +
+                          std::to_string(std::time(nullptr)));
     }
-    Execute(writer_, "DROP INDEX IF EXISTS scores_ranking");
-    Execute(writer_,
+    Execute(writer, "DROP INDEX IF EXISTS scores_ranking");
+    Execute(writer,
             "CREATE INDEX IF NOT EXISTS scores_standing ON scores (gameid, score DESC, id, "
             "saved_at)");
-    reader_ = Open(path);
-  } catch (...) {
-    sqlite3_close(writer_);
-    throw;
+  }
+  for (int i = 0; i < kReaders; ++i) {
+    readers_.push_back(std::make_unique<Link>());
+    readers_.back()->db = Open(path);
+    idleReaders_.push_back(readers_.back().get());
   }
   committer_ = std::thread([this] { CommitLoop(); });
 }
@@ -124,11 +143,31 @@ SqliteScoreStore::~SqliteScoreStore() {
   }
   queued_.notify_all();
   committer_.join();
-  sqlite3_close(reader_);
-  sqlite3_close(writer_);
 }
 
-void SqliteScoreStore::Commit(std::function<void(sqlite3*)> work) {
+void SqliteScoreStore::Read(const std::function<void(Link&)>& work) {
+  Link* link = nullptr;
+  {
+    std::unique_lock<std::mutex> lock(readerMutex_);
+    readerFree_.wait(lock, [this] { return !idleReaders_.empty(); });
+    link = idleReaders_.back();
+    idleReaders_.pop_back();
+  }
+  struct Release {
+    SqliteScoreStore& store;
+    Link* link;
+    ~Release() {
+      {
+        std::lock_guard<std::mutex> lock(store.readerMutex_);
+        store.idleReaders_.push_back(link);
+      }
+      store.readerFree_.notify_one();
+    }
+  } release{*this, link};
+  work(*link);
+}
+
+void SqliteScoreStore::Commit(std::function<void(Link&)> work) {
   Write write;
   write.work = std::move(work);
   std::unique_lock<std::mutex> lock(queueMutex_);
@@ -148,12 +187,12 @@ void SqliteScoreStore::CommitLoop() {
     lock.unlock();
     std::exception_ptr error;
     try {
-      Execute(writer_, "BEGIN IMMEDIATE");
+      Execute(writer_.db, "BEGIN IMMEDIATE");
       try {
         for (Write* write : batch) write->work(writer_);
-        Execute(writer_, "COMMIT");
+        Execute(writer_.db, "COMMIT");
       } catch (...) {
-        Execute(writer_, "ROLLBACK");
+        Execute(writer_.db, "ROLLBACK");
         throw;
       }
     } catch (...) {
@@ -169,8 +208,8 @@ void SqliteScoreStore::CommitLoop() {
 }
 
 void SqliteScoreStore::Save(const ScoreEntry& e) {
-  Commit([&e](sqlite3* db) {
-    Statement s(db,
+  Commit([&e](Link& link) {
+    Statement s(link,
                 "INSERT INTO scores (gameid, uid, name, score, iconid, star, country, date,"
                 " saved_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
                 " ON CONFLICT (gameid, uid) DO UPDATE SET name = excluded.name,"
@@ -191,76 +230,78 @@ void SqliteScoreStore::Save(const ScoreEntry& e) {
 }
 
 std::vector<ScoreEntry> SqliteScoreStore::Ranking(const std::string& gameId, int limit) {
-  std::lock_guard<std::mutex> lock(readerMutex_);
-  Statement s(reader_, "SELECT " ENTRY_COLUMNS
-                       " FROM scores WHERE gameid = ?1 ORDER BY score DESC, id LIMIT ?2");
-  s.Bind(1, gameId);
-  s.Bind(2, static_cast<std::int64_t>(limit));
   std::vector<ScoreEntry> entries;
-  while (s.Step()) entries.push_back(s.Entry());
+  Read([&](Link& link) {
+    Statement s(link, "SELECT " ENTRY_COLUMNS
+                      " FROM scores WHERE gameid = ?1 ORDER BY score DESC, id LIMIT ?2");
+    s.Bind(1, gameId);
+    s.Bind(2, static_cast<std::int64_t>(limit));
+    while (s.Step()) entries.push_back(s.Entry());
+  });
   return entries;
 }
 
 std::vector<RankedEntry> SqliteScoreStore::Standing(const std::string& gameId,
                                                     const std::string& uid, std::int64_t since,
                                                     int top, int before, int after) {
-  std::lock_guard<std::mutex> lock(readerMutex_);
-  // One read transaction, so that the ranks and rows agree with each other.
-  Execute(reader_, "BEGIN");
   std::map<std::int64_t, RankedEntry> byOrder;
-  try {
-    Statement best(reader_, "SELECT " ENTRY_COLUMNS
-                            " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
-                            " ORDER BY score DESC, id LIMIT ?3");
-    best.Bind(1, gameId);
-    best.Bind(2, since);
-    best.Bind(3, static_cast<std::int64_t>(top));
-    for (std::int64_t rank = 1; best.Step(); ++rank) {
-      byOrder[best.Int(9)] = {best.Entry(), rank, best.Int(9)};
-    }
-    Statement own(reader_, "SELECT " ENTRY_COLUMNS
-                           " FROM scores WHERE gameid = ?1 AND uid = ?2 AND saved_at >= ?3");
-    own.Bind(1, gameId);
-    own.Bind(2, uid);
-    own.Bind(3, since);
-    if (own.Step()) {
-      const std::int64_t score = own.Int(3);
-      const std::int64_t id = own.Int(9);
-      Statement ahead(reader_,
-                      "SELECT COUNT(*) FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
-                      " AND (score > ?3 OR (score = ?3 AND id < ?4))");
-      ahead.Bind(1, gameId);
-      ahead.Bind(2, since);
-      ahead.Bind(3, score);
-      ahead.Bind(4, id);
-      ahead.Step();
-      const std::int64_t rank = ahead.Int(0) + 1;
-      byOrder[id] = {own.Entry(), rank, id};
-      Statement above(reader_, "SELECT " ENTRY_COLUMNS
-                               " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
-                               " AND (score > ?3 OR (score = ?3 AND id < ?4))"
-                               " ORDER BY score, id DESC LIMIT ?5");
-      Statement below(reader_, "SELECT " ENTRY_COLUMNS
-                               " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
-                               " AND (score < ?3 OR (score = ?3 AND id > ?4))"
-                               " ORDER BY score DESC, id LIMIT ?5");
-      for (auto [query, count, step] :
-           {std::tuple{&above, before, -1}, std::tuple{&below, after, 1}}) {
-        query->Bind(1, gameId);
-        query->Bind(2, since);
-        query->Bind(3, score);
-        query->Bind(4, id);
-        query->Bind(5, static_cast<std::int64_t>(count));
-        for (std::int64_t r = rank + step; query->Step(); r += step) {
-          byOrder[query->Int(9)] = {query->Entry(), r, query->Int(9)};
+  Read([&](Link& reader) {
+    // One read transaction, so that the ranks and rows agree with each other.
+    Execute(reader.db, "BEGIN");
+    try {
+      Statement best(reader, "SELECT " ENTRY_COLUMNS
+                             " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                             " ORDER BY score DESC, id LIMIT ?3");
+      best.Bind(1, gameId);
+      best.Bind(2, since);
+      best.Bind(3, static_cast<std::int64_t>(top));
+      for (std::int64_t rank = 1; best.Step(); ++rank) {
+        byOrder[best.Int(9)] = {best.Entry(), rank, best.Int(9)};
+      }
+      Statement own(reader, "SELECT " ENTRY_COLUMNS
+                            " FROM scores WHERE gameid = ?1 AND uid = ?2 AND saved_at >= ?3");
+      own.Bind(1, gameId);
+      own.Bind(2, uid);
+      own.Bind(3, since);
+      if (own.Step()) {
+        const std::int64_t score = own.Int(3);
+        const std::int64_t id = own.Int(9);
+        Statement ahead(reader,
+                        "SELECT COUNT(*) FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                        " AND (score > ?3 OR (score = ?3 AND id < ?4))");
+        ahead.Bind(1, gameId);
+        ahead.Bind(2, since);
+        ahead.Bind(3, score);
+        ahead.Bind(4, id);
+        ahead.Step();
+        const std::int64_t rank = ahead.Int(0) + 1;
+        byOrder[id] = {own.Entry(), rank, id};
+        Statement above(reader, "SELECT " ENTRY_COLUMNS
+                                " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                                " AND (score > ?3 OR (score = ?3 AND id < ?4))"
+                                " ORDER BY score, id DESC LIMIT ?5");
+        Statement below(reader, "SELECT " ENTRY_COLUMNS
+                                " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                                " AND (score < ?3 OR (score = ?3 AND id > ?4))"
+                                " ORDER BY score DESC, id LIMIT ?5");
+        for (auto [query, count, step] :
+             {std::tuple{&above, before, -1}, std::tuple{&below, after, 1}}) {
+          query->Bind(1, gameId);
+          query->Bind(2, since);
+          query->Bind(3, score);
+          query->Bind(4, id);
+          query->Bind(5, static_cast<std::int64_t>(count));
+          for (std::int64_t r = rank + step; query->Step(); r += step) {
+            byOrder[query->Int(9)] = {query->Entry(), r, query->Int(9)};
+          }
         }
       }
+      Execute(reader.db, "COMMIT");
+    } catch (...) {
+      Execute(reader.db, "ROLLBACK");
+      throw;
     }
-    Execute(reader_, "COMMIT");
-  } catch (...) {
-    Execute(reader_, "ROLLBACK");
-    throw;
-  }
+  });
   std::vector<RankedEntry> ranked;
   for (auto& [order, entry] : byOrder) ranked.push_back(std::move(entry));
   std::sort(ranked.begin(), ranked.end(),
@@ -269,7 +310,7 @@ std::vector<RankedEntry> SqliteScoreStore::Standing(const std::string& gameId,
 }
 
 void SqliteScoreStore::Clear() {
-  Commit([](sqlite3* db) { Execute(db, "DELETE FROM scores"); });
+  Commit([](Link& link) { Execute(link.db, "DELETE FROM scores"); });
 }
 
 }  // namespace server

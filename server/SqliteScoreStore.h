@@ -4,22 +4,35 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/ScoreStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server {
 
 // The embedded store: one SQLite file (WAL), created on first use. Saves wait for a commit that
 // reached the disk; saves arriving together share one commit, so the disk's sync rate does not
-// bound the submissions a second. Throws std::runtime_error when the file cannot be opened or a
-// statement fails.
+// bound the submissions a second. Rankings are read on connections of their own, beside the
+// writes. Throws std::runtime_error when the file cannot be opened or a statement fails.
 class SqliteScoreStore : public ScoreStore {
  public:
+  static constexpr int kReaders = 4;  // connections reading rankings at once
+
+  // A connection and its prepared statements, used by one thread at a time.
+  struct Link {
+    sqlite3* db = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements;
+    ~Link();
+  };
+
   explicit SqliteScoreStore(const std::string& path);
   ~SqliteScoreStore() override;
   SqliteScoreStore(const SqliteScoreStore&) = delete;
@@ -33,18 +46,22 @@ class SqliteScoreStore : public ScoreStore {
 
  private:
   struct Write {
-    std::function<void(sqlite3*)> work;
+    std::function<void(Link&)> work;
     bool done = false;
     std::exception_ptr error;
   };
 
   // Runs `work` in the next commit and returns once that commit is on disk.
-  void Commit(std::function<void(sqlite3*)> work);
+  void Commit(std::function<void(Link&)> work);
   void CommitLoop();
+  // Runs `work` on a free reader.
+  void Read(const std::function<void(Link&)>& work);
 
-  sqlite3* writer_ = nullptr;
-  sqlite3* reader_ = nullptr;
+  Link writer_;
+  std::vector<std::unique_ptr<Link>> readers_;
+  std::vector<Link*> idleReaders_;
   std::mutex readerMutex_;
+  std::condition_variable readerFree_;
   std::mutex queueMutex_;
   std::condition_variable queued_;
   std::condition_variable committed_;
