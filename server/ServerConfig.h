@@ -36,7 +36,7 @@ struct ServerConfig {
     double writeSeconds = 10;   // s to send one answer
     int perAddress = 16;        // open connections from one client address
     int total = 4096;           // open connections in all
-    int workers = 16;           // threads answering complete requests
+    int workers = 128;  // threads answering complete requests; a save holds one until its commit
     // Peers (nginx in front) whose X-Real-IP header names the client; nobody else's is believed.
     std::vector<std::string> trustedProxies;
   } connections;

@@ -243,7 +243,7 @@ def server_config(assets):
         "scores": {"country": "LAN"},
         "submissions": {"perDevicePerMinute": 6, "perAddressPerMinute": 60},
         "connections": {"headerSeconds": 10, "bodySeconds": 10, "idleSeconds": 5,
-                        "writeSeconds": 10, "perAddress": 16, "total": 4096, "workers": 16,
+                        "writeSeconds": 10, "perAddress": 16, "total": 4096, "workers": 128,
                         "trustedProxies": []},
     }
     write_json(os.path.join(folder, "taxi-server.json"), config)
