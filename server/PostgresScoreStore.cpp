@@ -104,8 +104,10 @@ void PostgresScoreStore::CreateSchema(pg_conn* connection) {
         "ALTER TABLE scores ADD COLUMN IF NOT EXISTS saved_at BIGINT NOT NULL DEFAULT " +
             std::to_string(std::time(nullptr)));
     Run(connection, "DROP INDEX IF EXISTS scores_ranking");
+    // Ranking order as one ascending key, (-score, id), so that "before this entry" and
+    // "after it" are index ranges of row comparisons.
     Run(connection,
-        "CREATE INDEX IF NOT EXISTS scores_standing ON scores (gameid, score DESC, id, saved_at)");
+        "CREATE INDEX IF NOT EXISTS scores_order ON scores (gameid, (-score), id, saved_at)");
     Run(connection, "COMMIT");
   } catch (...) {
     PQclear(PQexec(connection, "ROLLBACK"));
@@ -185,7 +187,7 @@ std::vector<ScoreEntry> PostgresScoreStore::Ranking(const std::string& gameId, i
   WithLink([&](PGconn* connection) {
     Result r = Run(connection,
                    "SELECT " ENTRY_COLUMNS
-                   " FROM scores WHERE gameid = $1 ORDER BY score DESC, id LIMIT $2::integer",
+                   " FROM scores WHERE gameid = $1 ORDER BY -score, id LIMIT $2::integer",
                    {gameId, std::to_string(limit)});
     entries.clear();
     for (int row = 0; row < PQntuples(r.get()); ++row) entries.push_back(Entry(r.get(), row));
@@ -206,7 +208,7 @@ std::vector<RankedEntry> PostgresScoreStore::Standing(const std::string& gameId,
       Result best = Run(connection,
                         "SELECT " ENTRY_COLUMNS
                         " FROM scores WHERE gameid = $1 AND saved_at >= $2::bigint"
-                        " ORDER BY score DESC, id LIMIT $3::integer",
+                        " ORDER BY -score, id LIMIT $3::integer",
                         {gameId, sinceText, std::to_string(top)});
       for (int row = 0; row < PQntuples(best.get()); ++row) {
         byOrder[Id(best.get(), row)] = {Entry(best.get(), row), row + 1, Id(best.get(), row)};
@@ -215,7 +217,7 @@ std::vector<RankedEntry> PostgresScoreStore::Standing(const std::string& gameId,
                        "SELECT " ENTRY_COLUMNS
                        ", (SELECT COUNT(*) FROM scores o"
                        " WHERE o.gameid = s.gameid AND o.saved_at >= $3::bigint"
-                       " AND (o.score > s.score OR (o.score = s.score AND o.id < s.id)))"
+                       " AND (-o.score, o.id) < (-s.score, s.id))"
                        " FROM scores s WHERE gameid = $1 AND uid = $2 AND saved_at >= $3::bigint",
                        {gameId, uid, sinceText});
       if (PQntuples(own.get()) == 1) {
@@ -229,11 +231,11 @@ std::vector<RankedEntry> PostgresScoreStore::Standing(const std::string& gameId,
           int step;  // rank from one row to the next
         };
         const Side sides[] = {
-            {" AND (score > $3::bigint OR (score = $3::bigint AND id < $4::bigint))"
-             " ORDER BY score, id DESC LIMIT $5::integer",
+            {" AND (-score, id) < (-$3::bigint, $4::bigint)"
+             " ORDER BY -score DESC, id DESC LIMIT $5::integer",
              before, -1},
-            {" AND (score < $3::bigint OR (score = $3::bigint AND id > $4::bigint))"
-             " ORDER BY score DESC, id LIMIT $5::integer",
+            {" AND (-score, id) > (-$3::bigint, $4::bigint)"
+             " ORDER BY -score, id LIMIT $5::integer",
              after, 1}};
         for (auto [condition, count, step] : sides) {
           Result r = Run(connection,
