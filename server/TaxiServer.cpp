@@ -66,6 +66,12 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
+// An empty field would put "####" in a record, which the game's separators cut apart: it is
+// written as one space.
+std::string NotEmpty(const std::string& text) {
+  return text.empty() ? " " : text;
+}
+
 void Answer(httplib::Response& res, const std::string& body, int status = 200) {
   res.status = status;
   res.set_content(body, "text/plain; charset=utf-8");
@@ -135,11 +141,10 @@ std::string TaxiServer::RankingText(const std::string& gameId, const std::string
   for (const Row* row : ordered) {
     const ScoreEntry& e = row->ranked.entry;
     if (!text.empty()) text += "######";
-    text += std::to_string(e.score) + "##" + e.name + "##" + std::to_string(e.star) + "##" +
-            std::to_string(e.iconId) + "##" + taxi::DeviceIdHash::Of(e.uid) + "##" + e.country +
-            "##" + e.country + "##" + e.date;
-    // 0 where unranked: an empty field would put "####" in the text, which the game's
-    // separators cut apart.
+    text += std::to_string(e.score) + "##" + NotEmpty(e.name) + "##" + std::to_string(e.star) +
+            "##" + std::to_string(e.iconId) + "##" + taxi::DeviceIdHash::Of(e.uid) + "##" +
+            NotEmpty(e.country) + "##" + NotEmpty(e.country) + "##" + NotEmpty(e.date);
+    // 0 where unranked, for the same reason.
     for (std::int64_t rank : row->ranks) text += "##" + std::to_string(rank);
   }
   return text + "###";

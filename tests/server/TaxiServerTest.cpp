@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "game/leaderboard/DeviceIdHash.h"
+#include "game/leaderboard/ScoreRecords.h"
 #include "server/GatedHttpServer.h"
 #include "server/PostgresScoreStore.h"
 #include "server/ServerConfig.h"
@@ -166,6 +167,24 @@ TEST_F(TaxiServerTest, NamesCannotSplitARecord) {
   auto res = Post("/games/getscore.aspx", {{"gameid", "1093"}, {"uid", "dev-1"}});
   EXPECT_EQ(res->body, "10##A  B C ##4##3##" + taxi::DeviceIdHash::Of("dev-1") +
                            "##LAN##LAN##12/23/2026 1:05:09 PM##1##1##1###");
+}
+
+TEST_F(TaxiServerTest, EmptyNamesAndDatesKeepTheRecordWhole) {
+  httplib::Params form = Submission("dev-1", "10", "");
+  form.erase("date");
+  form.emplace("date", "");
+  ASSERT_EQ(Post("/games/savescore.aspx", form)->status, 200);
+  ASSERT_EQ(Post("/games/savescore.aspx", Submission("dev-2", "5", ""))->status, 200);
+  const std::vector<std::string> records = taxi::ScoreRecords::SplitRecords(Ranking("dev-1"));
+  ASSERT_EQ(records.size(), 2u);
+  for (const std::string& record : records) {
+    SCOPED_TRACE(record);
+    const std::vector<std::string> fields = taxi::ScoreRecords::Fields(record);
+    ASSERT_EQ(fields.size(), 11u);
+    EXPECT_EQ(fields[2], "4");
+    EXPECT_EQ(fields[5], "LAN");
+  }
+  EXPECT_TRUE(taxi::ScoreRecords::IsOwnRecord(records[0], "dev-1"));
 }
 
 TEST_F(TaxiServerTest, AdListsAndStartUpCheck) {
