@@ -133,7 +133,18 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     readers_.back()->db = Open(path);
     idleReaders_.push_back(readers_.back().get());
   }
+  checkpointer_.db = Open(path);
+  Execute(checkpointer_.db, "PRAGMA journal_mode=WAL");  // opens the file: checkpoints find the WAL
+  // Our own hook replaces SQLite's checkpoint inside the commit that crosses the threshold.
+  sqlite3_wal_hook(
+      writer_.db,
+      [](void* store, sqlite3*, const char*, int pages) {
+        static_cast<SqliteScoreStore*>(store)->walPages_ = pages;
+        return SQLITE_OK;
+      },
+      this);
   committer_ = std::thread([this] { CommitLoop(); });
+  checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
@@ -142,7 +153,22 @@ SqliteScoreStore::~SqliteScoreStore() {
     stopping_ = true;
   }
   queued_.notify_all();
+  checkpointDue_.notify_all();
   committer_.join();
+  checkpointThread_.join();
+}
+
+void SqliteScoreStore::CheckpointLoop() {
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  while (true) {
+    checkpointDue_.wait(lock, [this] { return stopping_ || checkpointWanted_; });
+    if (stopping_) return;
+    checkpointWanted_ = false;
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                              nullptr);
+    lock.lock();
+  }
 }
 
 void SqliteScoreStore::Read(const std::function<void(Link&)>& work) {
@@ -204,6 +230,18 @@ void SqliteScoreStore::CommitLoop() {
       write->done = true;
     }
     committed_.notify_all();
+    if (walPages_ >= kCheckpointPages) {
+      checkpointWanted_ = true;
+      checkpointDue_.notify_one();
+    }
+    // The WAL starts over only after a checkpoint that leaves nothing behind, which one beside
+    // a steady stream of commits never does: now and then the committer copies the few pages
+    // the last one left, and the next commit writes the WAL from its start.
+    if (walPages_ >= 4 * kCheckpointPages) {
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
   }
 }
 

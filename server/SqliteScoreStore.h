@@ -24,7 +24,8 @@ namespace server {
 // writes. Throws std::runtime_error when the file cannot be opened or a statement fails.
 class SqliteScoreStore : public ScoreStore {
  public:
-  static constexpr int kReaders = 4;  // connections reading rankings at once
+  static constexpr int kReaders = 4;             // connections reading rankings at once
+  static constexpr int kCheckpointPages = 1000;  // WAL pages that start a checkpoint
 
   // A connection and its prepared statements, used by one thread at a time.
   struct Link {
@@ -54,6 +55,8 @@ class SqliteScoreStore : public ScoreStore {
   // Runs `work` in the next commit and returns once that commit is on disk.
   void Commit(std::function<void(Link&)> work);
   void CommitLoop();
+  // Copies the WAL into the database beside the commits, so no commit waits for it.
+  void CheckpointLoop();
   // Runs `work` on a free reader.
   void Read(const std::function<void(Link&)>& work);
 
@@ -67,7 +70,12 @@ class SqliteScoreStore : public ScoreStore {
   std::condition_variable committed_;
   std::deque<Write*> pending_;
   bool stopping_ = false;
+  int walPages_ = 0;  // after the last commit; only the committing thread touches it
+  bool checkpointWanted_ = false;
+  std::condition_variable checkpointDue_;
+  Link checkpointer_;
   std::thread committer_;
+  std::thread checkpointThread_;
 };
 
 }  // namespace server
