@@ -195,57 +195,71 @@ std::vector<ScoreEntry> PostgresScoreStore::Ranking(const std::string& gameId, i
   return entries;
 }
 
-std::vector<RankedEntry> PostgresScoreStore::Standing(const std::string& gameId,
-                                                      const std::string& uid, std::int64_t since,
-                                                      int top, int before, int after) {
-  std::map<std::int64_t, RankedEntry> byOrder;
+std::vector<std::vector<RankedEntry>> PostgresScoreStore::Standing(
+    const std::string& gameId, const std::string& uid, const std::vector<std::int64_t>& periods,
+    int top, int before, int after) {
+  std::vector<std::map<std::int64_t, RankedEntry>> byOrder;
   WithLink([&](PGconn* connection) {
-    byOrder.clear();
-    const std::string sinceText = std::to_string(since);
+    byOrder.assign(periods.size(), {});
     // One snapshot, so that the ranks and rows agree with each other.
     Run(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
-      Result best = Run(connection,
-                        "SELECT " ENTRY_COLUMNS
-                        " FROM scores WHERE gameid = $1 AND saved_at >= $2::bigint"
-                        " ORDER BY -score, id LIMIT $3::integer",
-                        {gameId, sinceText, std::to_string(top)});
-      for (int row = 0; row < PQntuples(best.get()); ++row) {
-        byOrder[Id(best.get(), row)] = {Entry(best.get(), row), row + 1, Id(best.get(), row)};
+      for (std::size_t p = 0; p < periods.size(); ++p) {
+        Result best = Run(connection,
+                          "SELECT " ENTRY_COLUMNS
+                          " FROM scores WHERE gameid = $1 AND saved_at >= $2::bigint"
+                          " ORDER BY -score, id LIMIT $3::integer",
+                          {gameId, std::to_string(periods[p]), std::to_string(top)});
+        for (int row = 0; row < PQntuples(best.get()); ++row) {
+          byOrder[p][Id(best.get(), row)] = {Entry(best.get(), row), row + 1, Id(best.get(), row)};
+        }
       }
-      Result own = Run(connection,
-                       "SELECT " ENTRY_COLUMNS
-                       ", (SELECT COUNT(*) FROM scores o"
-                       " WHERE o.gameid = s.gameid AND o.saved_at >= $3::bigint"
-                       " AND (-o.score, o.id) < (-s.score, s.id))"
-                       " FROM scores s WHERE gameid = $1 AND uid = $2 AND saved_at >= $3::bigint",
-                       {gameId, uid, sinceText});
+      Result own =
+          Run(connection, "SELECT " ENTRY_COLUMNS " FROM scores WHERE gameid = $1 AND uid = $2",
+              {gameId, uid});
       if (PQntuples(own.get()) == 1) {
+        const ScoreEntry mine = Entry(own.get(), 0);
         const std::int64_t id = Id(own.get(), 0);
-        const std::int64_t rank = std::stoll(Text(own.get(), 0, 10)) + 1;
-        const std::string score = Text(own.get(), 0, 3);
-        byOrder[id] = {Entry(own.get(), 0), rank, id};
+        // Those ahead in every period at once: one walk down the ranking.
+        std::vector<std::string> params = {gameId, std::to_string(mine.score), std::to_string(id)};
+        std::string counts;
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+          counts += std::string(p ? ", " : "") + "COUNT(*) FILTER (WHERE saved_at >= $" +
+                    std::to_string(p + 4) + "::bigint)";
+          params.push_back(std::to_string(periods[p]));
+        }
+        Result ahead = Run(connection,
+                           "SELECT " + counts +
+                               " FROM scores WHERE gameid = $1"
+                               " AND (-score, id) < (-$2::bigint, $3::bigint)",
+                           params);
         struct Side {
           const char* condition;
           int count;
           int step;  // rank from one row to the next
         };
-        const Side sides[] = {
-            {" AND (-score, id) < (-$3::bigint, $4::bigint)"
-             " ORDER BY -score DESC, id DESC LIMIT $5::integer",
-             before, -1},
-            {" AND (-score, id) > (-$3::bigint, $4::bigint)"
-             " ORDER BY -score, id LIMIT $5::integer",
-             after, 1}};
-        for (auto [condition, count, step] : sides) {
-          Result r = Run(connection,
-                         std::string("SELECT " ENTRY_COLUMNS
-                                     " FROM scores WHERE gameid = $1 AND saved_at >= $2::bigint") +
-                             condition,
-                         {gameId, sinceText, score, std::to_string(id), std::to_string(count)});
-          for (int row = 0; row < PQntuples(r.get()); ++row) {
-            byOrder[Id(r.get(), row)] = {Entry(r.get(), row), rank + step * (row + 1),
-                                         Id(r.get(), row)};
+        const Side sides[] = {{" AND (-score, id) < (-$3::bigint, $4::bigint)"
+                               " ORDER BY -score DESC, id DESC LIMIT $5::integer",
+                               before, -1},
+                              {" AND (-score, id) > (-$3::bigint, $4::bigint)"
+                               " ORDER BY -score, id LIMIT $5::integer",
+                               after, 1}};
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+          if (mine.savedAt < periods[p]) continue;  // not the device's period
+          const std::int64_t rank = std::stoll(Text(ahead.get(), 0, static_cast<int>(p))) + 1;
+          byOrder[p][id] = {mine, rank, id};
+          for (auto [condition, count, step] : sides) {
+            Result r =
+                Run(connection,
+                    std::string("SELECT " ENTRY_COLUMNS
+                                " FROM scores WHERE gameid = $1 AND saved_at >= $2::bigint") +
+                        condition,
+                    {gameId, std::to_string(periods[p]), std::to_string(mine.score),
+                     std::to_string(id), std::to_string(count)});
+            for (int row = 0; row < PQntuples(r.get()); ++row) {
+              byOrder[p][Id(r.get(), row)] = {Entry(r.get(), row), rank + step * (row + 1),
+                                              Id(r.get(), row)};
+            }
           }
         }
       }
@@ -255,11 +269,7 @@ std::vector<RankedEntry> PostgresScoreStore::Standing(const std::string& gameId,
       throw;
     }
   });
-  std::vector<RankedEntry> ranked;
-  for (auto& [order, entry] : byOrder) ranked.push_back(std::move(entry));
-  std::sort(ranked.begin(), ranked.end(),
-            [](const RankedEntry& a, const RankedEntry& b) { return a.rank < b.rank; });
-  return ranked;
+  return RankedByPeriod(byOrder);
 }
 
 void PostgresScoreStore::Clear() {

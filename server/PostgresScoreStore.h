@@ -35,8 +35,9 @@ class PostgresScoreStore : public ScoreStore {
 
   void Save(const ScoreEntry& entry) override;
   std::vector<ScoreEntry> Ranking(const std::string& gameId, int limit) override;
-  std::vector<RankedEntry> Standing(const std::string& gameId, const std::string& uid,
-                                    std::int64_t since, int top, int before, int after) override;
+  std::vector<std::vector<RankedEntry>> Standing(const std::string& gameId, const std::string& uid,
+                                                 const std::vector<std::int64_t>& periods, int top,
+                                                 int before, int after) override;
   void Clear() override;
 
  private:

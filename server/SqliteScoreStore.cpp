@@ -279,41 +279,53 @@ std::vector<ScoreEntry> SqliteScoreStore::Ranking(const std::string& gameId, int
   return entries;
 }
 
-std::vector<RankedEntry> SqliteScoreStore::Standing(const std::string& gameId,
-                                                    const std::string& uid, std::int64_t since,
-                                                    int top, int before, int after) {
-  std::map<std::int64_t, RankedEntry> byOrder;
+std::vector<std::vector<RankedEntry>> SqliteScoreStore::Standing(
+    const std::string& gameId, const std::string& uid, const std::vector<std::int64_t>& periods,
+    int top, int before, int after) {
+  std::vector<std::map<std::int64_t, RankedEntry>> byOrder(periods.size());
   Read([&](Link& reader) {
     // One read transaction, so that the ranks and rows agree with each other.
     Execute(reader.db, "BEGIN");
     try {
-      Statement best(reader, "SELECT " ENTRY_COLUMNS
-                             " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
-                             " ORDER BY score DESC, id LIMIT ?3");
-      best.Bind(1, gameId);
-      best.Bind(2, since);
-      best.Bind(3, static_cast<std::int64_t>(top));
-      for (std::int64_t rank = 1; best.Step(); ++rank) {
-        byOrder[best.Int(9)] = {best.Entry(), rank, best.Int(9)};
+      for (std::size_t p = 0; p < periods.size(); ++p) {
+        Statement best(reader, "SELECT " ENTRY_COLUMNS
+                               " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
+                               " ORDER BY score DESC, id LIMIT ?3");
+        best.Bind(1, gameId);
+        best.Bind(2, periods[p]);
+        best.Bind(3, static_cast<std::int64_t>(top));
+        for (std::int64_t rank = 1; best.Step(); ++rank) {
+          byOrder[p][best.Int(9)] = {best.Entry(), rank, best.Int(9)};
+        }
       }
-      Statement own(reader, "SELECT " ENTRY_COLUMNS
-                            " FROM scores WHERE gameid = ?1 AND uid = ?2 AND saved_at >= ?3");
+      Statement own(reader, "SELECT " ENTRY_COLUMNS " FROM scores WHERE gameid = ?1 AND uid = ?2");
       own.Bind(1, gameId);
       own.Bind(2, uid);
-      own.Bind(3, since);
-      if (own.Step()) {
-        const std::int64_t score = own.Int(3);
-        const std::int64_t id = own.Int(9);
-        Statement ahead(reader,
-                        "SELECT COUNT(*) FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
-                        " AND (score > ?3 OR (score = ?3 AND id < ?4))");
-        ahead.Bind(1, gameId);
-        ahead.Bind(2, since);
-        ahead.Bind(3, score);
-        ahead.Bind(4, id);
-        ahead.Step();
-        const std::int64_t rank = ahead.Int(0) + 1;
-        byOrder[id] = {own.Entry(), rank, id};
+      if (!own.Step()) {
+        Execute(reader.db, "COMMIT");
+        return;
+      }
+      const ScoreEntry mine = own.Entry();
+      const std::int64_t id = own.Int(9);
+      // Those ahead in every period at once: one walk down the ranking.
+      std::string counts;
+      for (std::size_t p = 0; p < periods.size(); ++p) {
+        counts += (p ? ", " : "") + std::string("SUM(saved_at >= ?") + std::to_string(p + 4) + ")";
+      }
+      const std::string aheadSql = "SELECT " + counts +
+                                   " FROM scores WHERE gameid = ?1"
+                                   " AND (score > ?2 OR (score = ?2 AND id < ?3))";
+      Statement ahead(reader, aheadSql.c_str());
+      ahead.Bind(1, gameId);
+      ahead.Bind(2, mine.score);
+      ahead.Bind(3, id);
+      for (std::size_t p = 0; p < periods.size(); ++p)
+        ahead.Bind(static_cast<int>(p + 4), periods[p]);
+      ahead.Step();
+      for (std::size_t p = 0; p < periods.size(); ++p) {
+        if (mine.savedAt < periods[p]) continue;  // not the device's period
+        const std::int64_t rank = ahead.Int(static_cast<int>(p)) + 1;
+        byOrder[p][id] = {mine, rank, id};
         Statement above(reader, "SELECT " ENTRY_COLUMNS
                                 " FROM scores WHERE gameid = ?1 AND saved_at >= ?2"
                                 " AND (score > ?3 OR (score = ?3 AND id < ?4))"
@@ -325,12 +337,12 @@ std::vector<RankedEntry> SqliteScoreStore::Standing(const std::string& gameId,
         for (auto [query, count, step] :
              {std::tuple{&above, before, -1}, std::tuple{&below, after, 1}}) {
           query->Bind(1, gameId);
-          query->Bind(2, since);
-          query->Bind(3, score);
+          query->Bind(2, periods[p]);
+          query->Bind(3, mine.score);
           query->Bind(4, id);
           query->Bind(5, static_cast<std::int64_t>(count));
           for (std::int64_t r = rank + step; query->Step(); r += step) {
-            byOrder[query->Int(9)] = {query->Entry(), r, query->Int(9)};
+            byOrder[p][query->Int(9)] = {query->Entry(), r, query->Int(9)};
           }
         }
       }
@@ -340,11 +352,7 @@ std::vector<RankedEntry> SqliteScoreStore::Standing(const std::string& gameId,
       throw;
     }
   });
-  std::vector<RankedEntry> ranked;
-  for (auto& [order, entry] : byOrder) ranked.push_back(std::move(entry));
-  std::sort(ranked.begin(), ranked.end(),
-            [](const RankedEntry& a, const RankedEntry& b) { return a.rank < b.rank; });
-  return ranked;
+  return RankedByPeriod(byOrder);
 }
 
 void SqliteScoreStore::Clear() {

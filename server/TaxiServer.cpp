@@ -119,10 +119,12 @@ std::string TaxiServer::RankingText(const std::string& gameId, const std::string
   };
   std::map<std::string, Row> rows;  // by device
   const std::time_t now = now_();
-  for (std::size_t period = 0; period < kPeriodDays.size(); ++period) {
-    const std::int64_t since = now - std::int64_t{kPeriodDays[period]} * 24 * 60 * 60;
-    for (RankedEntry& ranked :
-         store_.Standing(gameId, uid, since, kTopRows, kRowsAbove, kRowsBelow)) {
+  std::vector<std::int64_t> periods;
+  for (int days : kPeriodDays) periods.push_back(now - std::int64_t{days} * 24 * 60 * 60);
+  std::vector<std::vector<RankedEntry>> standings =
+      store_.Standing(gameId, uid, periods, kTopRows, kRowsAbove, kRowsBelow);
+  for (std::size_t period = 0; period < standings.size(); ++period) {
+    for (RankedEntry& ranked : standings[period]) {
       Row& row = rows[ranked.entry.uid];
       row.ranks[period] = ranked.rank;
       row.ranked = std::move(ranked);

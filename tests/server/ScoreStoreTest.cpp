@@ -107,12 +107,17 @@ TEST_P(ScoreStoreTest, StandingRanksTheTopAndTheDevicesNeighboursWithinThePeriod
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uid);
     std::vector<std::pair<std::string, std::int64_t>> ranked;
-    for (const RankedEntry& r : store->Standing("1093", c.uid, 500, 2, 4, 1)) {
-      ranked.emplace_back(r.entry.uid, r.rank);
-    }
+    const auto standings = store->Standing("1093", c.uid, {500, 0}, 2, 4, 1);
+    ASSERT_EQ(standings.size(), 2u);
+    for (const RankedEntry& r : standings[0]) ranked.emplace_back(r.entry.uid, r.rank);
     EXPECT_EQ(ranked, c.ranked);
   }
-  EXPECT_EQ(store->Standing("1093", "old", 0, 1, 1, 1).at(0).entry.uid, "old");
+  // Over all time "old" leads, and everyone's rank moves down by one.
+  const auto allTime = store->Standing("1093", "p8", {0}, 1, 1, 1).at(0);
+  std::vector<std::pair<std::string, std::int64_t>> ranked;
+  for (const RankedEntry& r : allTime) ranked.emplace_back(r.entry.uid, r.rank);
+  EXPECT_EQ(ranked, (std::vector<std::pair<std::string, std::int64_t>>{
+                        {"old", 1}, {"p7", 10}, {"p8", 11}, {"p9", 12}}));
 }
 
 TEST_P(ScoreStoreTest, TextIsStoredAsDataNeverAsSql) {
