@@ -70,8 +70,10 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
+# The server's load benchmark (200 clients, SQLite and nginx on PostgreSQL) comes last.
 bench: build
 	@for b in $(RELEASE)/bench_*; do echo "== $$b"; $(XVFB) $$b --benchmark_min_time=0.2; done
+	scripts/bench-server $(RELEASE)
 
 # Regenerates every texture, sprite, sound, template and scene made by tools/.
 assets:

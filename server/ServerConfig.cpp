@@ -49,14 +49,36 @@ ServerConfig ServerConfig::Load(const std::string& path) {
     }
     const nlohmann::json scores = root.value("scores", nlohmann::json::object());
     config.country = scores.value("country", config.country);
-    config.rankingLimit = scores.value("rankingLimit", config.rankingLimit);
+    const nlohmann::json submissions = root.value("submissions", nlohmann::json::object());
+    SubmissionLimits& sub = config.submissions;
+    sub.perDevicePerMinute = submissions.value("perDevicePerMinute", sub.perDevicePerMinute);
+    sub.perAddressPerMinute = submissions.value("perAddressPerMinute", sub.perAddressPerMinute);
+    const nlohmann::json connections = root.value("connections", nlohmann::json::object());
+    ConnectionLimits& c = config.connections;
+    c.headerSeconds = connections.value("headerSeconds", c.headerSeconds);
+    c.bodySeconds = connections.value("bodySeconds", c.bodySeconds);
+    c.idleSeconds = connections.value("idleSeconds", c.idleSeconds);
+    c.writeSeconds = connections.value("writeSeconds", c.writeSeconds);
+    c.perAddress = connections.value("perAddress", c.perAddress);
+    c.total = connections.value("total", c.total);
+    c.workers = connections.value("workers", c.workers);
+    c.trustedProxies = connections.value("trustedProxies", c.trustedProxies);
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(path + ": " + e.what());
   } catch (const std::runtime_error& e) {
     throw std::runtime_error(path + ": " + e.what());
   }
-  if (config.rankingLimit < 1 || config.rankingLimit > 10000) {
-    throw std::runtime_error(path + ": scores.rankingLimit must lie within 1..10000");
+  const ConnectionLimits& c = config.connections;
+  for (double seconds : {c.headerSeconds, c.bodySeconds, c.idleSeconds, c.writeSeconds}) {
+    if (!(seconds > 0 && seconds <= 3600)) {
+      throw std::runtime_error(path + ": connection times must lie within 0..3600 s");
+    }
+  }
+  if (c.perAddress < 1 || c.total < 1 || c.workers < 1 || c.workers > 1024) {
+    throw std::runtime_error(path + ": connections.perAddress, total and workers must be positive");
+  }
+  if (config.submissions.perDevicePerMinute < 1 || config.submissions.perAddressPerMinute < 1) {
+    throw std::runtime_error(path + ": submission limits must be positive");
   }
   if (config.country.size() > 6 || !HasNoSeparator(config.country)) {
     throw std::runtime_error(path + ": scores.country must be at most 6 characters without # or ,");

@@ -21,7 +21,25 @@ struct ServerConfig {
   std::string iconFolder;       // where the icon files are
   std::string publicBaseUrl;    // base of the icon addresses; empty: the address the client used
   std::string country = "LAN";  // shown in each ranking row; the client sends none
-  int rankingLimit = 500;       // records a ranking answer holds at most
+
+  // Submissions a client may make, each in a sliding minute; more are answered with HTTP 429.
+  struct SubmissionLimits {
+    int perDevicePerMinute = 6;
+    int perAddressPerMinute = 60;
+  } submissions;
+
+  // What one connection may take of the server before it is closed.
+  struct ConnectionLimits {
+    double headerSeconds = 10;  // s from a request's first byte to the end of its headers
+    double bodySeconds = 10;    // s from the end of the headers to the end of the body
+    double idleSeconds = 5;     // s a kept-alive connection may wait for its next request
+    double writeSeconds = 10;   // s to send one answer
+    int perAddress = 16;        // open connections from one client address
+    int total = 4096;           // open connections in all
+    int workers = 128;  // threads answering complete requests; a save holds one until its commit
+    // Peers (nginx in front) whose X-Real-IP header names the client; nobody else's is believed.
+    std::vector<std::string> trustedProxies;
+  } connections;
 
   // Throws std::runtime_error naming the file and the fault.
   static ServerConfig Load(const std::string& path);

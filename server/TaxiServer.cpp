@@ -2,10 +2,15 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
+
+#include "game/leaderboard/DeviceIdHash.h"
+#include "game/leaderboard/PlayerName.h"
 
 namespace server {
 namespace {
@@ -44,6 +49,29 @@ std::optional<int> NumberWithin(const std::string& text, int low, int high) {
   return value;
 }
 
+// A logged field cannot start a line of its own or hide what follows: control bytes and the
+// backslash are written as escapes.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '\\') {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// An empty field would put "####" in a record, which the game's separators cut apart: it is
+// written as one space.
+std::string NotEmpty(const std::string& text) {
+  return text.empty() ? " " : text;
+}
+
 void Answer(httplib::Response& res, const std::string& body, int status = 200) {
   res.status = status;
   res.set_content(body, "text/plain; charset=utf-8");
@@ -51,8 +79,11 @@ void Answer(httplib::Response& res, const std::string& body, int status = 200) {
 
 }  // namespace
 
-TaxiServer::TaxiServer(ScoreStore& store, ServerConfig config)
-    : store_(store), config_(std::move(config)) {}
+TaxiServer::TaxiServer(ScoreStore& store, ServerConfig config, std::function<std::time_t()> now)
+    : store_(store),
+      config_(std::move(config)),
+      now_(std::move(now)),
+      limiter_(config_.submissions) {}
 
 std::optional<ScoreEntry> TaxiServer::ReadSubmission(const httplib::Request& req) const {
   for (const char* field : {"gameid", "name", "score", "iconid", "star", "uid", "date"}) {
@@ -65,7 +96,7 @@ std::optional<ScoreEntry> TaxiServer::ReadSubmission(const httplib::Request& req
   const std::string score = req.get_param_value("score");
   const std::string date = req.get_param_value("date");
   if (!IsToken(e.gameId, kMaxGameId) || !IsToken(e.uid, kMaxUid)) return std::nullopt;
-  if (name.size() > kMaxName || date.size() > kMaxDate || !IsDigits(score, 18)) {
+  if (!taxi::PlayerName::IsValid(name) || date.size() > kMaxDate || !IsDigits(score, 18)) {
     return std::nullopt;
   }
   const auto icon = NumberWithin(req.get_param_value("iconid"), 1, 10);
@@ -77,37 +108,66 @@ std::optional<ScoreEntry> TaxiServer::ReadSubmission(const httplib::Request& req
   e.iconId = *icon;
   e.star = *star;
   e.country = config_.country;
+  e.savedAt = now_();
   return e;
 }
 
-std::string TaxiServer::RankingText(const std::string& gameId) {
-  const std::vector<ScoreEntry> entries = store_.Ranking(gameId, config_.rankingLimit);
-  if (entries.empty()) return "NA";
+std::string TaxiServer::RankingText(const std::string& gameId, const std::string& uid) {
+  struct Row {
+    RankedEntry ranked;
+    std::array<std::int64_t, kPeriodDays.size()> ranks{};  // 0: not ranked in that period
+  };
+  std::map<std::string, Row> rows;  // by device
+  const std::time_t now = now_();
+  std::vector<std::int64_t> periods;
+  for (int days : kPeriodDays) periods.push_back(now - std::int64_t{days} * 24 * 60 * 60);
+  std::vector<std::vector<RankedEntry>> standings =
+      store_.Standing(gameId, uid, periods, kTopRows, kRowsAbove, kRowsBelow);
+  for (std::size_t period = 0; period < standings.size(); ++period) {
+    for (RankedEntry& ranked : standings[period]) {
+      Row& row = rows[ranked.entry.uid];
+      row.ranks[period] = ranked.rank;
+      row.ranked = std::move(ranked);
+    }
+  }
+  if (rows.empty()) return "NA";
+  std::vector<const Row*> ordered;
+  for (const auto& [device, row] : rows) ordered.push_back(&row);
+  std::sort(ordered.begin(), ordered.end(), [](const Row* a, const Row* b) {
+    if (a->ranked.entry.score != b->ranked.entry.score) {
+      return a->ranked.entry.score > b->ranked.entry.score;
+    }
+    return a->ranked.order < b->ranked.order;
+  });
   std::string text;
-  for (const ScoreEntry& e : entries) {
+  for (const Row* row : ordered) {
+    const ScoreEntry& e = row->ranked.entry;
     if (!text.empty()) text += "######";
-    text += std::to_string(e.score) + "##" + e.name + "##" + std::to_string(e.star) + "##" +
-            std::to_string(e.iconId) + "##" + e.uid + "##" + e.country + "##" + e.country + "##" +
-            e.date;
+    text += std::to_string(e.score) + "##" + NotEmpty(e.name) + "##" + std::to_string(e.star) +
+            "##" + std::to_string(e.iconId) + "##" + taxi::DeviceIdHash::Of(e.uid) + "##" +
+            NotEmpty(e.country) + "##" + NotEmpty(e.country) + "##" + NotEmpty(e.date);
+    // 0 where unranked, for the same reason.
+    for (std::int64_t rank : row->ranks) text += "##" + std::to_string(rank);
   }
   return text + "###";
 }
 
 void TaxiServer::Install(httplib::Server& http) {
   http.set_payload_max_length(kMaxRequestBytes);
-  http.set_read_timeout(5, 0);
-  http.set_write_timeout(5, 0);
-  http.set_keep_alive_timeout(2);  // s; idle game clients do not hold a worker for long
   http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::fprintf(stderr, "taxi-server: %s %s %s %d %zu\n", req.remote_addr.c_str(),
-                 req.method.c_str(), req.path.c_str(), res.status, res.body.size());
+    std::fprintf(stderr, "taxi-server: %s %s %s %d %zu\n", Printable(req.remote_addr).c_str(),
+                 Printable(req.method).c_str(), Printable(req.path).c_str(), res.status,
+                 res.body.size());
   });
   http.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
         try {
           std::rethrow_exception(error);
+        } catch (const StoreUnavailable& e) {
+          std::fprintf(stderr, "taxi-server: storage: %s\n", Printable(e.what()).c_str());
+          return Answer(res, "NA", 503);
         } catch (const std::exception& e) {
-          std::fprintf(stderr, "taxi-server: storage: %s\n", e.what());
+          std::fprintf(stderr, "taxi-server: storage: %s\n", Printable(e.what()).c_str());
         } catch (...) {
           std::fprintf(stderr, "taxi-server: unknown failure\n");
         }
@@ -117,13 +177,18 @@ void TaxiServer::Install(httplib::Server& http) {
   http.Post("/games/savescore.aspx", [this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<ScoreEntry> entry = ReadSubmission(req);
     if (!entry) return Answer(res, "NA", 400);
+    if (!limiter_.Allow(req.remote_addr, entry->gameId + "/" + entry->uid,
+                        SubmissionLimiter::Clock::now())) {
+      return Answer(res, "NA", 429);
+    }
     store_.Save(*entry);
     Answer(res, "1");
   });
   http.Post("/games/getscore.aspx", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string gameId = req.get_param_value("gameid");
     if (!IsToken(gameId, kMaxGameId)) return Answer(res, "NA", 400);
-    Answer(res, RankingText(gameId));
+    const std::string uid = req.get_param_value("uid");
+    Answer(res, RankingText(gameId, IsToken(uid, kMaxUid) ? uid : std::string()));
   });
 
   auto list = [](const std::string& text) {

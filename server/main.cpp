@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "server/GatedHttpServer.h"
 #include "server/LinkPages.h"
 #include "server/PostgresScoreStore.h"
 #include "server/SqliteScoreStore.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   std::string postgres;
   std::string config;
   std::string portFile;
+  server::PostgresScoreStore::Settings pool;
   CLI::App cli{"taxi-server: the taxi game's score, ad and promotion servers"};
   cli.add_option("--host", host, "address to listen on (0.0.0.0: every network)");
   cli.add_option("--port", port, "port to listen on; 0 takes a free one")
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
   auto* pg = cli.add_option("--postgres", postgres,
                             "libpq connection string of a PostgreSQL database instead of --db "
                             "(keep passwords in ~/.pgpass or PGPASSWORD, not here)");
+  cli.add_option("--postgres-connections", pool.connections,
+                 "connections to PostgreSQL, each serving one request at a time")
+      ->check(CLI::Range(1, 256));
   cli.add_option("--config", config, "ad lists and promoted games (JSON)")
       ->check(CLI::ExistingFile);
   cli.add_option("--port-file", portFile, "write the port here once listening");
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
   server::LinkPages pages;
   try {
     if (*pg) {
-      store = std::make_unique<server::PostgresScoreStore>(postgres);
+      store = std::make_unique<server::PostgresScoreStore>(postgres, pool);
     } else {
       store = std::make_unique<server::SqliteScoreStore>(database);
     }
@@ -59,12 +64,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server http;
+  server::GatedHttpServer http(settings.connections);
   server::TaxiServer taxi(*store, settings);
   taxi.Install(http);
   pages.Install(http);
-  const int bound =
-      port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+  const int bound = http.Bind(host, port);
   if (bound < 0) {
     std::cerr << "taxi-server: cannot listen on " << host << ":" << port << '\n';
     return 1;

@@ -255,7 +255,11 @@ def server_config(assets):
                                 for n, i, _, _, _ in PROMOTED]},
         "pages": {"maker": MAKER_PAGE,
                   "games": {i: {"title": t, "text": words} for _, i, t, words, _ in PROMOTED}},
-        "scores": {"country": "LAN", "rankingLimit": 500},
+        "scores": {"country": "LAN"},
+        "submissions": {"perDevicePerMinute": 6, "perAddressPerMinute": 60},
+        "connections": {"headerSeconds": 10, "bodySeconds": 10, "idleSeconds": 5,
+                        "writeSeconds": 10, "perAddress": 16, "total": 4096, "workers": 128,
+                        "trustedProxies": []},
     }
     write_json(os.path.join(folder, "taxi-server.json"), config)
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/services/CultureDateTime.h"
+#include "game/leaderboard/DeviceIdHash.h"
 
 namespace taxi {
 namespace {
@@ -59,7 +60,15 @@ std::vector<std::string> ScoreRecords::Fields(const std::string& record) {
 }
 
 bool ScoreRecords::IsOwnRecord(const std::string& record, const std::string& uid) {
-  return record.find("##" + uid + "##") != std::string::npos;
+  return record.find("##" + DeviceIdHash::Of(uid) + "##") != std::string::npos ||
+         record.find("##" + uid + "##") != std::string::npos;
+}
+
+int ScoreRecords::RankInPeriod(const std::vector<std::string>& fields, int period, int fallback) {
+  const std::size_t field = kFieldCount + static_cast<std::size_t>(period);
+  if (field >= fields.size()) return fallback;
+  const int rank = ToInt(fields[field], 0);
+  return rank > 0 ? rank : fallback;
 }
 
 std::string ScoreRecords::Country(const std::vector<std::string>& fields) {

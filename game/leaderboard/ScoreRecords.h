@@ -27,8 +27,13 @@ class ScoreRecords {
   // Fields of one record split at "##", padded with empty fields to kFieldCount so that a short
   // record shows blanks instead of reading past its end.
   static std::vector<std::string> Fields(const std::string& record);
-  // The record belongs to the device: its uid is a whole inner field.
+  // The record belongs to the device: the uid's hash (or, from older servers, the uid itself) is
+  // a whole inner field.
   static bool IsOwnRecord(const std::string& record, const std::string& uid);
+  // The rank a record holds for a period (0 today, 1 week, 2 month) in the fields after the
+  // first kFieldCount; `fallback` when the server sent none (or 0). A server that sends only the
+  // top and the player's neighbourhood numbers them so, since list places would count the gap.
+  static int RankInPeriod(const std::vector<std::string>& fields, int period, int fallback);
   // Field 5 when it has at most 6 characters, else field 6.
   static std::string Country(const std::vector<std::string>& fields);
   // A whole decimal number (surrounding blanks allowed), else `fallback`.

@@ -304,7 +304,9 @@ void ScoreUI::FillWorldRanking(Period period, bool& periodFlag, int& firstIndex)
   for (int index = firstIndex;
        row < DL && row < kMaxRows && index < static_cast<int>(temp_DataLine.size());
        ++row, ++index) {
-    FillRow(row, temp_DataLine[index], index + 1);
+    const int rank = ScoreRecords::RankInPeriod(ScoreRecords::Fields(temp_DataLine[index]),
+                                                static_cast<int>(period), index + 1);
+    FillRow(row, temp_DataLine[index], rank);
     if (index == MyPositionIndex) SetSprite(Strip[row], "strip_selected");
   }
   HideRowsFrom(row);

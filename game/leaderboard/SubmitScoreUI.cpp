@@ -12,6 +12,7 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "game/leaderboard/PlayerName.h"
 #include "game/leaderboard/ScoreRecords.h"
 #include "game/state/Controller_StaticValues.h"
 
@@ -160,7 +161,7 @@ void SubmitScoreUI::submitButtonClick() {
 void SubmitScoreUI::score() {
   score_Postdata = {
       {"gameid", ApplicationID},
-      {"name", NameId},
+      {"name", PlayerName::Fit(NameId)},
       {"score", ScoreId},
       {"iconid", IconId},
       {"star", StarId},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/CultureDateTime.h"
+#include "game/leaderboard/DeviceIdHash.h"
+#include "game/leaderboard/PlayerName.h"
 #include "game/leaderboard/ScoreRecords.h"
 
 namespace taxi {
@@ -33,6 +35,65 @@ TEST(ScoreRecordsTest, RecordsSplitAtTheSeparatorAndLoseTheTerminator) {
 TEST(ScoreRecordsTest, OwnRecordNeedsTheUidAsAWholeField) {
   EXPECT_TRUE(ScoreRecords::IsOwnRecord("5##A##1##2##dev-1##IN##IN##d", "dev-1"));
   EXPECT_FALSE(ScoreRecords::IsOwnRecord("5##A##1##2##dev-12##IN##IN##d", "dev-1"));
+}
+
+TEST(ScoreRecordsTest, OwnRecordByTheHashOfTheUid) {
+  const std::string hash = DeviceIdHash::Of("dev-1");
+  EXPECT_EQ(hash, "0388fb626ca89a127847443989334b8c29e17567bc03a7a2ed13effca701a4a1")
+      << "SHA-256, as the server writes it";
+  EXPECT_TRUE(ScoreRecords::IsOwnRecord("5##A##1##2##" + hash + "##IN##IN##d", "dev-1"));
+  EXPECT_FALSE(ScoreRecords::IsOwnRecord(
+      "5##A##1##2##" + DeviceIdHash::Of("dev-12") + "##IN##IN##d", "dev-1"));
+}
+
+TEST(ScoreRecordsTest, RankOfAPeriodFromTheFieldsAfterTheEighth) {
+  const auto fields = ScoreRecords::Fields("5##A##1##2##h##IN##IN##d##3##0##99012");
+  EXPECT_EQ(ScoreRecords::RankInPeriod(fields, 0, 7), 3);
+  EXPECT_EQ(ScoreRecords::RankInPeriod(fields, 1, 7), 7) << "0: not ranked in the week";
+  EXPECT_EQ(ScoreRecords::RankInPeriod(fields, 2, 7), 99012);
+  EXPECT_EQ(ScoreRecords::RankInPeriod(ScoreRecords::Fields("5##A##1##2##h##IN##IN##d"), 0, 7), 7)
+      << "older servers send no ranks";
+}
+
+TEST(PlayerNameTest, CharactersAndBytesByOneRule) {
+  const std::string japanese =
+      "\u3084\u307e\u3060\u305f\u308d\u3046\u3055\u304f\u3089\u3053\u3046\u3058";
+  struct Case {
+    const char* what;
+    std::string name;
+    bool valid;
+    std::string fitted;
+  };
+  const Case cases[] = {
+      {"empty", "", true, ""},
+      {"twelve Japanese characters (36 bytes)", japanese, true, japanese},
+      {"sixteen characters", std::string(16, 'a'), true, std::string(16, 'a')},
+      {"seventeen characters", std::string(17, 'a'), false, std::string(16, 'a')},
+      {"sixteen four-byte characters",
+       [] {
+         std::string s;
+         for (int i = 0; i < 16; ++i) s += "\U0001F695";
+         return s;
+       }(),
+       true, ""},
+      {"a byte that is no UTF-8", "Ann\xff", false, "Ann"},
+      {"a cut sequence", "Zo\xc3", false, "Zo"},
+      {"an overlong slash",
+       "a\xc0\xaf"
+       "b",
+       false, "ab"},
+      {"a surrogate", "a\xed\xa0\x80", false, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PlayerName::IsValid(c.name), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(PlayerName::Fit(c.name), c.name);
+    } else {
+      EXPECT_EQ(PlayerName::Fit(c.name), c.fitted);
+      EXPECT_TRUE(PlayerName::IsValid(PlayerName::Fit(c.name)));
+    }
+  }
 }
 
 TEST(ScoreRecordsTest, CountryFromFieldFiveOrSix) {

@@ -134,6 +134,27 @@ TEST_F(ScoreUITest, WorldRankingCentresOnThePlayer) {
   }
 }
 
+// A server that sends the top ten and the player's neighbourhood numbers the rows itself.
+TEST_F(ScoreUITest, WorldRankingShowsTheRanksTheServerSends) {
+  std::vector<std::string> records;
+  for (int i = 0; i < 10; ++i)
+    records.push_back(Record(100000 - i, "p" + std::to_string(i), DaysAgo(0)) + "##" +
+                      std::to_string(i + 1) + "##0##0");
+  for (int i = 0; i < 10; ++i) {
+    const int rank = 99953 + i;
+    records.push_back(Record(900 - i, i == 5 ? "device-1" : "q" + std::to_string(i), DaysAgo(0)) +
+                      "##" + std::to_string(rank) + "##" + std::to_string(rank + 7) + "##0");
+  }
+  Open(Body(records));
+  EXPECT_EQ(Ranks(), (std::vector<std::string>{"99953", "99954", "99955", "99956", "99957", "99958",
+                                               "99959", "99960", "99961", "99962"}));
+  EXPECT_EQ(SpriteName("Strip_5"), "strip_selected");
+  Click("WeekSprite");
+  EXPECT_EQ(Ranks().at(5), "99965");
+  Click("Top10Players");
+  EXPECT_EQ(Ranks().at(9), "10");
+}
+
 TEST_F(ScoreUITest, WorldRankingWithoutThePlayerInThePeriodShowsNothing) {
   Open(Body({Record(900, "p1", DaysAgo(0)), Record(800, "device-1", DaysAgo(2))}));
   EXPECT_TRUE(Ranks().empty());

@@ -88,6 +88,23 @@ TEST_F(SubmitScoreUITest, AnEmptyTypedNameIsSent) {
   EXPECT_EQ(Sent("name"), "");
 }
 
+// A name stored by an older version, longer than the field takes or not UTF-8, is sent as the
+// server takes it instead of being refused on every visit.
+TEST_F(SubmitScoreUITest, AStoredNameIsSentWithinTheNameRule) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Anneliese Rosamund", "Anneliese Rosamu"},
+      {"Zo\xc3", "Zo"},
+  };
+  for (const auto& [stored, sent] : cases) {
+    SCOPED_TRACE(stored);
+    http->sent.clear();
+    engine::PlayerPrefs::SetString("NameId", stored);
+    Open(300);
+    Click("SubmitButton");
+    EXPECT_EQ(Sent("name"), sent);
+  }
+}
+
 TEST_F(SubmitScoreUITest, TheStoredScoreNeverOverridesTheBest) {
   engine::PlayerPrefs::SetString("ScoreId", "99999");
   engine::PlayerPrefs::SetString("NameId", "Bob");
