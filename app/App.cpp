@@ -41,6 +41,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/PurchaseDialog.h"
+#include "game/economy/StoreManagerScript_ANDROID.h"
 #include "game/leaderboard/ScoreBoardLink.h"
 #include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
@@ -194,6 +195,7 @@ int RunApp(int argc, char** argv) {
     engine::Settings::SetCurrent(engine::Settings::Load(
         engine::Resources::root() + "/settings.json",
         o.settings.empty() ? engine::DefaultUserSettingsPath() : o.settings));
+    engine::DesktopPurchaseService::CheckSettings(engine::Settings::Current());
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -239,6 +241,10 @@ int RunApp(int argc, char** argv) {
   auto purchases = std::make_unique<engine::DesktopPurchaseService>(
       engine::Settings::Current(), dataDirectory + "/store-ledger.json");
   engine::DesktopPurchaseService& purchaseStore = *purchases;
+  // A grant counts once the progress holding it is on disk; unsaved, it is handed over again.
+  purchaseStore.SetGrantsSaved([&store] {
+    return !store.HasPendingChanges() && (store.persistent() || store.path().empty());
+  });
   engine::PurchaseService::SetCurrent(std::move(purchases));
 
   int status = 0;
@@ -299,6 +305,8 @@ int RunApp(int argc, char** argv) {
       PrivacyPolicy::askOnStart = o.scene.empty();
       world.LoadSceneNow(kFirstScene, *firstScene);
       firstScene.reset();
+      // Purchases a closed game left unfinished reach the money before any scene shows it.
+      StoreManagerScript_ANDROID::InitializeAtStartUp();
       if (namedScene) {
         world.CancelSceneLoad();
         world.LoadSceneNow(o.scene, *namedScene);

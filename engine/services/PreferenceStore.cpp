@@ -11,6 +11,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/Crc32.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -64,18 +65,8 @@ int QueryText(sqlite3* db, const char* sql, Rows& rows) {
   return rc;
 }
 
-// CRC-32 (the zlib polynomial) of a stored row, kept next to it: damage that SQLite's own page
-// checks miss, such as one changed byte inside a key, shows as a row whose checksum differs.
-std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
+// CRC-32 of a stored row, kept next to it: damage that SQLite's own page checks miss, such as
+// one changed byte inside a key, shows as a row whose checksum differs.
 sqlite3_int64 RowChecksum(const std::string& key,
                           const std::variant<int, float, std::string>& value) {
   std::uint32_t crc = Crc32(0, key.data(), key.size());

@@ -16,11 +16,13 @@
 #include "engine/ui/UISprite.h"
 #include "game/economy/IAPIOSProductUI.h"
 #include "game/economy/StoreManagerScript_ANDROID.h"
+#include "game/state/Controller_StaticValues.h"
 
 namespace taxi {
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+using SV = Controller_StaticValues;
 
 TAXI_REGISTER_COMPONENT(StoreScript);
 
@@ -204,7 +206,8 @@ void StoreScript::SetDataValues() {
 }
 
 void StoreScript::SetRowValues(int p) {
-  CoinsTextTotalArray[p] = CoinsTextPriceArray[p] * TotalPriceArray[p];
+  CoinsTextTotalArray[p] =
+      SV::AddWithinInt(0, static_cast<long long>(CoinsTextPriceArray[p]) * TotalPriceArray[p]);
   SetText(rows_[p].quantity, std::to_string(TotalPriceArray[p]));
   SetText(rows_[p].line, std::to_string(CoinsTextPriceArray[p]) + " x " +
                              std::to_string(TotalPriceArray[p]) + " = " +
@@ -356,7 +359,7 @@ int StoreScript::RowOf(GameObject* button) const {
 void StoreScript::PlusButtonClick(GameObject* button) {
   const int p = RowOf(button);
   if (p < 0) return;
-  TotalCoinStatusValue -= CoinsTextPriceArray[p];
+  TotalCoinStatusValue = SV::AddWithinInt(TotalCoinStatusValue, -CoinsTextPriceArray[p]);
   ++TotalPriceArray[p];
   ShowBalance();
   SetRowValues(p);
@@ -365,7 +368,7 @@ void StoreScript::PlusButtonClick(GameObject* button) {
 void StoreScript::NegativeButtonClick(GameObject* button) {
   const int p = RowOf(button);
   if (p < 0 || TotalPriceArray[p] <= 0) return;
-  TotalCoinStatusValue += CoinsTextPriceArray[p];
+  TotalCoinStatusValue = SV::AddWithinInt(TotalCoinStatusValue, CoinsTextPriceArray[p]);
   --TotalPriceArray[p];
   ShowBalance();
   SetRowValues(p);

@@ -138,6 +138,8 @@ class Controller_StaticValues : public engine::Behaviour {
   static void OfferMoneyPrompt(float value);
   // counter + amount held within 0 .. INT_MAX: the saved counters never wrap or go negative.
   static int AddToCounter(int counter, long long amount);
+  // value + amount held within the range of int, for a balance that may go below 0.
+  static int AddWithinInt(int value, long long amount);
   // Keys and gamepads drive through the same flags as the on-screen buttons. Only changes are
   // copied, so a held on-screen button is not let go by an idle keyboard.
   static void FollowDrivingInput();

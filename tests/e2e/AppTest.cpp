@@ -117,6 +117,7 @@ TEST_F(AppTest, WithoutADisplayTheAutopilotPlaysHeadless) {
 TEST_F(AppTest, BadInputIsOneClearMessageWithStatusTwoAndNoSavedKeys) {
   Write("bad.script", "0 call Controller_StaticValues SetPrefs_All\nsoon quit\n");
   Write("bad-settings.json", "{\"window\": {\"width\": 1280,}}");
+  Write("bad-outcome.json", "{\"purchases\": {\"outcome\": \"aprove\"}}");
   struct Case {
     std::vector<std::string> args;
     const char* message;
@@ -126,6 +127,7 @@ TEST_F(AppTest, BadInputIsOneClearMessageWithStatusTwoAndNoSavedKeys) {
       {{"--settings", File("bad-settings.json")}, "bad-settings.json"},
       {{"--scene", "No_Such_Scene"}, "no such scene 'No_Such_Scene'"},
       {{"--frames", "ten"}, "--frames"},
+      {{"--settings", File("bad-outcome.json")}, "setting purchases.outcome is 'aprove'"},
   };
   for (const Case& c : cases) {
     std::string prefs = File("bad-input.sqlite");
@@ -138,6 +140,29 @@ TEST_F(AppTest, BadInputIsOneClearMessageWithStatusTwoAndNoSavedKeys) {
       engine::PreferenceStore store(prefs);
       EXPECT_FALSE(store.HasKey("isSound")) << c.message;
     }
+  }
+}
+
+// The game was closed between the store's answer and the save: the coins are there at the next
+// start, whichever scene it opens, and are granted once.
+TEST_F(AppTest, AnUnfinishedPurchaseReachesTheMoneyWhereverTheGameStarts) {
+  for (const std::string& scene : {std::string(), std::string("Scene_MainMenu"),
+                                   std::string("Scene_Garage"), std::string("Scene_Game")}) {
+    SCOPED_TRACE(scene);
+    fs::path folder = dir / ("start" + scene);
+    fs::create_directories(folder);
+    std::ofstream(folder / "store-ledger.json")
+        << "{\"nextTransaction\": 2, \"unfinished\": [{\"id\": \"desktop.1\", \"product\": "
+           "\"com.quorvex.lumenari.dravento10000coins\"}]}\n";
+    std::vector<std::string> args = {
+        "--headless", "--prefs",      (folder / "prefs.sqlite").string(), "--frames",
+        "3",          "--dump-state", (folder / "a.json").string()};
+    if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
+    ASSERT_EQ(RunTaxi(args), 0);
+    EXPECT_EQ(ReadJson(folder / "a.json")["currentMoney"], 11000);
+    args[6] = (folder / "b.json").string();
+    ASSERT_EQ(RunTaxi(args), 0);
+    EXPECT_EQ(ReadJson(folder / "b.json")["currentMoney"], 11000) << "granted once";
   }
 }
 
