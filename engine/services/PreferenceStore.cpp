@@ -36,6 +36,27 @@ bool IsDamage(int code) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Reading a file that is there: every error but the machine's own trouble (a lock held
+// elsewhere, memory, a disk or permission fault) means the file is not a usable database.
+bool IsUnusableFile(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+      return false;
+    default:
+      return true;
+  }
+}
+
 // Keys in messages are cut short: a rejected key may be huge.
 std::string Quoted(const std::string& key) {
   constexpr std::size_t kShown = 40;
@@ -284,8 +305,33 @@ PreferenceStore::OpenResult PreferenceStore::ReadExistingFile(std::string& probl
   bool hasChecksums = false;
   if (result == OpenResult::Ok) result = CheckSchema(problem, hasTable, hasChecksums);
   if (result == OpenResult::Ok && hasTable) result = LoadValues(problem, hasChecksums);
+  if (result == OpenResult::Damaged) result = RecoverCheckedRows(problem);
+  if (result == OpenResult::Failed && IsUnusableFile(sqlite3_extended_errcode(db_))) {
+    result = OpenResult::Damaged;
+  }
   CloseDatabase();
   return result;
+}
+
+PreferenceStore::OpenResult PreferenceStore::RecoverCheckedRows(std::string& problem) {
+  // Damage to SQLite's own bookkeeping (free pages, page counts, the header's spare fields) can
+  // leave every row readable; a row whose checksum passes is the player's value as saved.
+  std::string readProblem;
+  bool hasTable = false;
+  bool hasChecksums = false;
+  OpenResult rows = CheckSchema(readProblem, hasTable, hasChecksums);
+  if (rows == OpenResult::Ok && hasTable && hasChecksums)
+    rows = LoadValues(readProblem, true, true);
+  if (rows != OpenResult::Ok && rows != OpenResult::PartlyDamaged) {
+    values_.clear();
+    uncheckedKeys_.clear();
+    return OpenResult::Damaged;
+  }
+  // Only checked rows are trusted from a damaged file.
+  for (const std::string& key : uncheckedKeys_) values_.erase(key);
+  uncheckedKeys_.clear();
+  if (rows == OpenResult::PartlyDamaged) problem += "; " + readProblem;
+  return OpenResult::PartlyDamaged;
 }
 
 PreferenceStore::OpenResult PreferenceStore::CheckIntegrity(std::string& problem) {
@@ -335,7 +381,8 @@ PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, b
   return OpenResult::Ok;
 }
 
-PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bool hasChecksums) {
+PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bool hasChecksums,
+                                                        bool salvage) {
   sqlite3_stmt* select = nullptr;
   const char* sql = hasChecksums ? "SELECT key, kind, value, checksum FROM prefs"
                                  : "SELECT key, kind, value, NULL FROM prefs";
@@ -349,6 +396,10 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     if (sqlite3_column_type(select, 0) != SQLITE_TEXT ||
         sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+      if (salvage) {
+        failedChecks.push_back("(a row without a key)");
+        continue;
+      }
       problem = "a row has no text key or no kind";
       result = OpenResult::Damaged;
       break;
@@ -366,6 +417,9 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
     } else if (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT) {
       values_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
                                  static_cast<std::size_t>(sqlite3_column_bytes(select, 2)));
+    } else if (salvage) {
+      failedChecks.push_back(key);
+      continue;
     } else {
       problem = "key " + Quoted(key) + " holds a value that does not match its kind";
       result = OpenResult::Damaged;
@@ -379,7 +433,14 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
       failedChecks.push_back(key);
     }
   }
-  if (result == OpenResult::Ok && rc != SQLITE_DONE) result = SqliteFailure("read", problem);
+  if (result == OpenResult::Ok && rc != SQLITE_DONE) {
+    // Salvaging, the rows read before a damaged page are kept; each passed its checksum.
+    if (salvage) {
+      failedChecks.push_back("(the rows after a damaged page)");
+    } else {
+      result = SqliteFailure("read", problem);
+    }
+  }
   sqlite3_finalize(select);
   if (result != OpenResult::Ok) {
     values_.clear();

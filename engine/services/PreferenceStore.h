@@ -89,8 +89,10 @@ class PreferenceStore {
   OpenResult OpenDatabase(std::string& problem);
   OpenResult ReadExistingFile(std::string& problem);
   OpenResult CheckIntegrity(std::string& problem);
+  OpenResult RecoverCheckedRows(std::string& problem);
   OpenResult CheckSchema(std::string& problem, bool& hasTable, bool& hasChecksums);
-  OpenResult LoadValues(std::string& problem, bool hasChecksums);
+  // Salvaging a damaged file, rows that cannot be read are dropped instead of failing the file.
+  OpenResult LoadValues(std::string& problem, bool hasChecksums, bool salvage = false);
   OpenResult ReadCopyOfFile(std::string& problem);
   bool PrepareStatements();
   void CloseDatabase();

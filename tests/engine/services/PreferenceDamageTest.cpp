@@ -94,6 +94,45 @@ TEST(PreferenceDamageTest, NoSingleByteChangeOrLostTailChangesAValueSilently) {
   }
 }
 
+// Damage SQLite reports in its own words: a header it does not understand is set aside once
+// (not refused at every start), and damage to its bookkeeping alone keeps every checked row.
+TEST(PreferenceDamageTest, DamageInSqlitesOwnPagesIsSetAsideAndTheCheckedRowsKept) {
+  testing::TempDirectory dir;
+  const std::string original = SavedProgressFile(dir);
+  struct Case {
+    const char* what;
+    std::size_t at;
+    char mask;
+    bool rowsKept;
+  } cases[] = {{"the schema format number", 47, 0x01, false},
+               {"the free-page count", 39, 0x04, true},
+               {"the first free page", 35, 0x40, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = original;
+    damaged[c.at] = static_cast<char>(damaged[c.at] ^ c.mask);
+    std::string path = dir.File(std::string("case-") + std::to_string(c.at) + ".sqlite");
+    WriteBytes(path, damaged);
+    LogCapture log;
+    {
+      PreferenceStore store(path);
+      EXPECT_TRUE(store.recoveredFromDamage());
+      EXPECT_TRUE(store.persistent()) << "progress is saved again";
+      EXPECT_TRUE(log.Contains("is damaged"));
+      EXPECT_EQ(store.HasKey("currentMoney"), c.rowsKept);
+      if (c.rowsKept) {
+        for (const auto& [key, value] : kProgress) EXPECT_EQ(store.GetInt(key, -1), value) << key;
+      }
+      store.SetInt("currentMoney", 7);
+      ASSERT_TRUE(store.Commit());
+    }
+    LogCapture second;
+    PreferenceStore again(path);
+    EXPECT_FALSE(again.recoveredFromDamage()) << "set aside once, not at every start";
+    EXPECT_EQ(again.GetInt("currentMoney"), 7);
+  }
+}
+
 TEST(PreferenceDamageTest, AValueThatFailsItsCheckIsDroppedTheRestKeptAndTheFileSetAside) {
   testing::TempDirectory dir;
   std::string path = dir.File("prefs.sqlite");
