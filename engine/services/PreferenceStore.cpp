@@ -151,6 +151,10 @@ PreferenceStore::~PreferenceStore() {
 
 void PreferenceStore::Open() {
   if (path_.empty()) return;
+  if (!options_.saves) {
+    OpenForReadingOnly();
+    return;
+  }
   std::filesystem::path parent = std::filesystem::path(path_).parent_path();
   std::error_code error;
   if (!parent.empty()) std::filesystem::create_directories(parent, error);
@@ -206,6 +210,20 @@ void PreferenceStore::Open() {
     Log::Error("cannot open preferences file " + path_ + " (" + problem +
                "); progress will not be saved this session");
   }
+}
+
+void PreferenceStore::OpenForReadingOnly() {
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(path_, missing)) return;
+  // The owner may be writing: a read-only connection sees its last commit whole.
+  std::string problem;
+  OpenResult result = ReadExistingFile(problem);
+  if (result == OpenResult::Damaged || result == OpenResult::Failed) values_.clear();
+  if (result != OpenResult::Ok) {
+    Log::Error("preferences file " + path_ + " could not be read whole (" + problem +
+               "); it is left as it is");
+  }
+  uncheckedKeys_.clear();
 }
 
 PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {

@@ -15,6 +15,8 @@ namespace engine {
 
 struct PreferenceStoreOptions {
   int busyTimeoutMs = 50;  // ms a commit waits for another process's write lock before it fails
+  // False when another game owns the file: it is read as it is, never written, moved or repaired.
+  bool saves = true;
 };
 
 // The player's saved progress: ints, floats and strings under text keys, kept in memory and
@@ -86,6 +88,7 @@ class PreferenceStore {
   enum class OpenResult { Ok, Damaged, PartlyDamaged, ReadOnly, Failed };
 
   void Open();
+  void OpenForReadingOnly();
   OpenResult OpenDatabase(std::string& problem);
   OpenResult ReadExistingFile(std::string& problem);
   OpenResult CheckIntegrity(std::string& problem);
