@@ -57,6 +57,11 @@ bool IsUnusableFile(int code) {
   }
 }
 
+// A write the disk had no room for (full, or over the file size the system allows).
+bool IsOutOfSpace(int code) {
+  return (code & 0xff) == SQLITE_FULL || code == SQLITE_IOERR_WRITE;
+}
+
 // Keys in messages are cut short: a rejected key may be huge.
 std::string Quoted(const std::string& key) {
   constexpr std::size_t kShown = 40;
@@ -650,9 +655,14 @@ bool PreferenceStore::Commit() {
     pendingIndex_.clear();
     return true;
   }
-  bool ok = Step(begin_);
-  for (std::size_t i = 0; ok && i < pending_.size(); ++i) ok = WriteChange(pending_[i]);
-  if (ok) ok = Step(commit_);
+  bool ok = WriteTransaction();
+  if (!ok && IsOutOfSpace(sqlite3_extended_errcode(db_))) {
+    // On a nearly full disk the write-ahead log itself takes the last space: moving its pages
+    // into the file and cutting it back often makes room for the commit.
+    if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    ok = WriteTransaction();
+  }
   if (!ok) {
     std::string error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) Step(rollback_);
@@ -671,6 +681,12 @@ bool PreferenceStore::Commit() {
   pending_.clear();
   pendingIndex_.clear();
   return true;
+}
+
+bool PreferenceStore::WriteTransaction() {
+  bool ok = Step(begin_);
+  for (std::size_t i = 0; ok && i < pending_.size(); ++i) ok = WriteChange(pending_[i]);
+  return ok && Step(commit_);
 }
 
 bool PreferenceStore::WriteChange(const Change& change) {

@@ -103,6 +103,7 @@ class PreferenceStore {
   OpenResult SqliteFailure(const std::string& what, std::string& problem);
 
   void Store(const std::string& key, Value value);
+  bool WriteTransaction();
   bool WriteChange(const Change& change);
   bool Step(sqlite3_stmt* statement);
 
