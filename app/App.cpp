@@ -47,6 +47,7 @@
 #include "game/leaderboard/ScoreBoardLink.h"
 #include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
+#include "game/state/Controller_StaticValues.h"
 
 namespace taxi {
 namespace {
@@ -244,6 +245,7 @@ int RunApp(int argc, char** argv) {
   }
   engine::PreferenceStoreOptions storeOptions;
   storeOptions.saves = ownsProgress;
+  storeOptions.keptTwice = Controller_StaticValues::kKeysKeptTwice;
   engine::PreferenceStore store(prefsPath, storeOptions);
   engine::PlayerPrefs::SetStore(&store);
   auto device = std::make_unique<engine::DesktopDevice>(dataDirectory, engine::Settings::Current());

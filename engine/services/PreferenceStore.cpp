@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -229,11 +230,13 @@ void PreferenceStore::OpenForReadingOnly() {
                "); it is left as it is");
   }
   uncheckedKeys_.clear();
+  missingCopies_.clear();
 }
 
 PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
   values_.clear();
   uncheckedKeys_.clear();
+  missingCopies_.clear();
   std::error_code missing;
   std::filesystem::path parent = std::filesystem::path(path_).parent_path();
   if (parent.empty()) parent = ".";
@@ -276,11 +279,14 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) 
     return SqliteFailure("setup", problem);
   }
   if (!PrepareStatements()) return SqliteFailure("prepare", problem);
-  for (const std::string& key : uncheckedKeys_) {
-    pendingIndex_.emplace(key, pending_.size());
-    pending_.push_back(Change{Change::Type::Set, key, values_.at(key)});
+  for (const std::vector<std::string>* keys : {&uncheckedKeys_, &missingCopies_}) {
+    for (const std::string& key : *keys) {
+      if (!values_.contains(key) || !pendingIndex_.emplace(key, pending_.size()).second) continue;
+      pending_.push_back(Change{Change::Type::Set, key, values_.at(key)});
+    }
   }
   uncheckedKeys_.clear();
+  missingCopies_.clear();
   return OpenResult::Ok;
 }
 
@@ -480,6 +486,7 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
     unchecked.clear();
   }
   uncheckedKeys_ = std::move(unchecked);
+  MergeSecondCopies();
   if (failedChecks.empty()) return OpenResult::Ok;
   problem = std::to_string(failedChecks.size()) +
             (failedChecks.size() == 1 ? " value" : " values") + " failed the checksum, the first " +
@@ -690,35 +697,66 @@ bool PreferenceStore::WriteTransaction() {
 }
 
 bool PreferenceStore::WriteChange(const Change& change) {
-  auto bindKey = [&](sqlite3_stmt* statement) {
-    return sqlite3_bind_text64(statement, 1, change.key.data(), change.key.size(), SQLITE_STATIC,
-                               SQLITE_UTF8) == SQLITE_OK;
-  };
+  const bool twice = IsKeptTwice(change.key);
   switch (change.type) {
-    case Change::Type::Set: {
-      bool bound = false;
-      if (const int* integer = std::get_if<int>(&change.value)) {
-        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Int)) == SQLITE_OK &&
-                sqlite3_bind_int(upsert_, 3, *integer) == SQLITE_OK;
-      } else if (const float* real = std::get_if<float>(&change.value)) {
-        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Float)) == SQLITE_OK &&
-                sqlite3_bind_double(upsert_, 3, *real) == SQLITE_OK;
-      } else {
-        const std::string& text = std::get<std::string>(change.value);
-        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::String)) == SQLITE_OK &&
-                sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC,
-                                    SQLITE_UTF8) == SQLITE_OK;
-      }
-      bound = bound &&
-              sqlite3_bind_int64(upsert_, 4, RowChecksum(change.key, change.value)) == SQLITE_OK;
-      return bound && bindKey(upsert_) && Step(upsert_);
-    }
+    case Change::Type::Set:
+      return WriteRow(change.key, change.value) &&
+             (!twice || WriteRow(SecondCopyKey(change.key), change.value));
     case Change::Type::Delete:
-      return bindKey(delete_) && Step(delete_);
+      return DeleteRow(change.key) && (!twice || DeleteRow(SecondCopyKey(change.key)));
     case Change::Type::DeleteAll:
       return Step(deleteAll_);
   }
   return false;
+}
+
+bool PreferenceStore::WriteRow(const std::string& key, const Value& value) {
+  bool bound = false;
+  if (const int* integer = std::get_if<int>(&value)) {
+    bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Int)) == SQLITE_OK &&
+            sqlite3_bind_int(upsert_, 3, *integer) == SQLITE_OK;
+  } else if (const float* real = std::get_if<float>(&value)) {
+    bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Float)) == SQLITE_OK &&
+            sqlite3_bind_double(upsert_, 3, *real) == SQLITE_OK;
+  } else {
+    const std::string& text = std::get<std::string>(value);
+    bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::String)) == SQLITE_OK &&
+            sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+                SQLITE_OK;
+  }
+  return bound && sqlite3_bind_int64(upsert_, 4, RowChecksum(key, value)) == SQLITE_OK &&
+         sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+             SQLITE_OK &&
+         Step(upsert_);
+}
+
+bool PreferenceStore::DeleteRow(const std::string& key) {
+  return sqlite3_bind_text64(delete_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+             SQLITE_OK &&
+         Step(delete_);
+}
+
+bool PreferenceStore::IsKeptTwice(const std::string& key) const {
+  return std::find(options_.keptTwice.begin(), options_.keptTwice.end(), key) !=
+         options_.keptTwice.end();
+}
+
+std::string PreferenceStore::SecondCopyKey(const std::string& key) {
+  return key + "#copy";
+}
+
+void PreferenceStore::MergeSecondCopies() {
+  for (const std::string& key : options_.keptTwice) {
+    auto copy = values_.find(SecondCopyKey(key));
+    if (copy == values_.end()) {
+      // A file from before the copies, or a copy that failed its check: written again.
+      if (values_.contains(key)) missingCopies_.push_back(key);
+      continue;
+    }
+    // Both rows passed their checksums, so the copy is the value as saved.
+    if (!values_.contains(key)) values_[key] = copy->second;
+    values_.erase(copy);
+  }
 }
 
 bool PreferenceStore::Step(sqlite3_stmt* statement) {

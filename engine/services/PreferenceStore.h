@@ -17,6 +17,9 @@ struct PreferenceStoreOptions {
   int busyTimeoutMs = 50;  // ms a commit waits for another process's write lock before it fails
   // False when another game owns the file: it is read as it is, never written, moved or repaired.
   bool saves = true;
+  // Keys stored in two rows (KEY and KEY#copy), for values no damaged byte may take (money):
+  // when one row fails its checksum the other holds the value.
+  std::vector<std::string> keptTwice;
 };
 
 // The player's saved progress: ints, floats and strings under text keys, kept in memory and
@@ -105,6 +108,11 @@ class PreferenceStore {
   void Store(const std::string& key, Value value);
   bool WriteTransaction();
   bool WriteChange(const Change& change);
+  bool WriteRow(const std::string& key, const Value& value);
+  bool DeleteRow(const std::string& key);
+  bool IsKeptTwice(const std::string& key) const;
+  static std::string SecondCopyKey(const std::string& key);
+  void MergeSecondCopies();
   bool Step(sqlite3_stmt* statement);
 
   std::string path_;
@@ -118,6 +126,8 @@ class PreferenceStore {
   std::string lastCommitError_;
   // Rows read from a file written before rows had checksums; rewritten at the first commit.
   std::vector<std::string> uncheckedKeys_;
+  // Keys kept twice whose second row is missing; written again at the first commit.
+  std::vector<std::string> missingCopies_;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;

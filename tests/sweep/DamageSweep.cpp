@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/StoreLedger.h"
+#include "game/state/Controller_StaticValues.h"
 
 namespace {
 
@@ -59,6 +60,13 @@ const std::map<std::string, std::string> kTexts = {
     {"speed_TotalUnlocked", "AQEAAAABAAAAAAAAAAAAAAA="},
     {"grantedTransactions", "desktop.0123456789abcdef.1,desktop.0123456789abcdef.2"}};
 
+// As the game opens its progress.
+engine::PreferenceStoreOptions Options() {
+  engine::PreferenceStoreOptions options;
+  options.keptTwice = taxi::Controller_StaticValues::kKeysKeptTwice;
+  return options;
+}
+
 std::string ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -80,7 +88,7 @@ std::vector<long> BitsToFlip(std::size_t bytes, long sample, unsigned seed) {
 Tally SweepProgress(const fs::path& dir, long sample, unsigned seed) {
   const std::string made = (dir / "made.sqlite").string();
   {
-    engine::PreferenceStore store(made);
+    engine::PreferenceStore store(made, Options());
     for (const auto& [key, value] : kProgress) store.SetInt(key, value);
     for (const auto& [key, value] : kTexts) store.SetString(key, value);
     store.Commit();
@@ -95,7 +103,7 @@ Tally SweepProgress(const fs::path& dir, long sample, unsigned seed) {
     std::string damaged = original;
     damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
     std::ofstream(path, std::ios::binary) << damaged;
-    engine::PreferenceStore store(path);
+    engine::PreferenceStore store(path, Options());
     bool changed = false;
     bool missing = false;
     for (const auto& [key, value] : kProgress) {
@@ -117,9 +125,13 @@ Tally SweepProgress(const fs::path& dir, long sample, unsigned seed) {
       std::printf("progress: silent change at bit %ld\n", bit);
     } else if (store.recoveredFromDamage()) {
       ++tally.detected;
-      if (!store.HasKey("currentMoney")) {
+      long lost = 0;
+      for (const std::string& key : taxi::Controller_StaticValues::kKeysKeptTwice) {
+        if (!store.HasKey(key)) lost += kProgress.at(key);
+      }
+      if (lost > 0) {
         ++tally.readingsLosingCoins;
-        tally.lostCoins += kProgress.at("currentMoney");
+        tally.lostCoins += lost;
       }
     } else {
       ++tally.harmless;

@@ -166,6 +166,46 @@ TEST(PreferenceDamageTest, AValueThatFailsItsCheckIsDroppedTheRestKeptAndTheFile
   EXPECT_EQ(reopened.GetInt("currentMoney"), 1020) << "the recovered values were saved again";
 }
 
+TEST(PreferenceDamageTest, AValueKeptTwiceOutlivesADamagedRow) {
+  testing::TempDirectory dir;
+  std::string path = dir.File("prefs.sqlite");
+  PreferenceStoreOptions options;
+  options.keptTwice = {"currentMoney"};
+  {
+    // Saved before the second rows existed: the first commit adds them.
+    PreferenceStore store(path);
+    store.SetInt("currentMoney", 48210);
+    store.SetInt("highScore", 80);
+    ASSERT_TRUE(store.Commit());
+  }
+  {
+    PreferenceStore store(path, options);
+    EXPECT_FALSE(store.recoveredFromDamage());
+    EXPECT_FALSE(store.HasKey("currentMoney#copy"));
+    ASSERT_TRUE(store.Commit());
+  }
+  Exec(path, "UPDATE prefs SET value = 1000 WHERE key = 'currentMoney'");
+  LogCapture log;
+  {
+    PreferenceStore store(path, options);
+    EXPECT_TRUE(store.recoveredFromDamage());
+    EXPECT_EQ(store.GetInt("currentMoney"), 48210) << "from its second row";
+    EXPECT_EQ(store.GetInt("highScore"), 80);
+    ASSERT_TRUE(store.Commit());
+  }
+  Exec(path, "UPDATE prefs SET value = 5 WHERE key = 'currentMoney#copy'");
+  {
+    PreferenceStore store(path, options);
+    EXPECT_TRUE(store.recoveredFromDamage());
+    EXPECT_EQ(store.GetInt("currentMoney"), 48210);
+    store.DeleteKey("currentMoney");
+    ASSERT_TRUE(store.Commit());
+  }
+  PreferenceStore store(path, options);
+  EXPECT_FALSE(store.recoveredFromDamage());
+  EXPECT_FALSE(store.HasKey("currentMoney")) << "deleted with its second row";
+}
+
 TEST(PreferenceDamageTest, StoresFromBeforeTheChecksumsLoadAndGainThem) {
   testing::TempDirectory dir;
   std::string path = dir.File("prefs.sqlite");

@@ -262,7 +262,9 @@ TEST_F(PreferenceStoreTest, TheLastChangeToAKeyInACommitWins) {
 }
 
 TEST_F(PreferenceStoreTest, AFailedCommitKeepsTheChangesForTheNextOne) {
-  PreferenceStore store(path, PreferenceStoreOptions{.busyTimeoutMs = 0});
+  PreferenceStoreOptions noWait;
+  noWait.busyTimeoutMs = 0;
+  PreferenceStore store(path, noWait);
   Observer other(path);
   other.Exec("BEGIN IMMEDIATE");  // another process holds the write lock
   store.SetInt("highScore", 99);
