@@ -3,7 +3,8 @@
 // was read is as saved) or silent (a value changed, or went missing, without a word). Coins
 // count as lost when a detected reading no longer holds the money or a purchase.
 //
-// Usage: damage_sweep [--all | --sample N] [--seed S]   (default: a sample of 2000 bits each)
+// Usage: damage_sweep [--all | --sample N] [--seed S] [--verbose]
+//        (default: a sample of 2000 bits each; --verbose names each bit that lost coins)
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,7 +86,7 @@ std::vector<long> BitsToFlip(std::size_t bytes, long sample, unsigned seed) {
   return bits;
 }
 
-Tally SweepProgress(const fs::path& dir, long sample, unsigned seed) {
+Tally SweepProgress(const fs::path& dir, long sample, unsigned seed, bool verbose) {
   const std::string made = (dir / "made.sqlite").string();
   {
     engine::PreferenceStore store(made, Options());
@@ -130,6 +131,7 @@ Tally SweepProgress(const fs::path& dir, long sample, unsigned seed) {
         if (!store.HasKey(key)) lost += kProgress.at(key);
       }
       if (lost > 0) {
+        if (verbose) std::printf("progress: coins lost at bit %ld\n", bit);
         ++tally.readingsLosingCoins;
         tally.lostCoins += lost;
       }
@@ -186,16 +188,19 @@ void Print(const char* what, const Tally& t) {
 int main(int argc, char** argv) {
   long sample = 2000;
   unsigned seed = 1;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--all") {
       sample = 0;
     } else if (arg == "--sample" && i + 1 < argc) {
       sample = std::atol(argv[++i]);
+    } else if (arg == "--verbose") {
+      verbose = true;
     } else if (arg == "--seed" && i + 1 < argc) {
       seed = static_cast<unsigned>(std::atol(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: damage_sweep [--all | --sample N] [--seed S]\n");
+      std::fprintf(stderr, "usage: damage_sweep [--all | --sample N] [--seed S] [--verbose]\n");
       return 2;
     }
   }
@@ -203,7 +208,7 @@ int main(int argc, char** argv) {
   const fs::path dir =
       fs::temp_directory_path() / ("taxi-damage-sweep-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const Tally progress = SweepProgress(dir, sample, seed);
+  const Tally progress = SweepProgress(dir, sample, seed, verbose);
   const Tally ledger = SweepLedger(sample, seed);
   fs::remove_all(dir);
   Print("progress file", progress);
