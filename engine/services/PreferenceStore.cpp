@@ -9,10 +9,15 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/Crc32.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -56,6 +61,11 @@ bool IsUnusableFile(int code) {
     default:
       return true;
   }
+}
+
+std::string ReadBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // A write the disk had no room for (full, or over the file size the system allows).
@@ -156,6 +166,11 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Open() {
+  OpenFile();
+  RestoreKeptValues();
+}
+
+void PreferenceStore::OpenFile() {
   if (path_.empty()) return;
   if (!options_.saves) {
     OpenForReadingOnly();
@@ -230,13 +245,11 @@ void PreferenceStore::OpenForReadingOnly() {
                "); it is left as it is");
   }
   uncheckedKeys_.clear();
-  missingCopies_.clear();
 }
 
 PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
   values_.clear();
   uncheckedKeys_.clear();
-  missingCopies_.clear();
   std::error_code missing;
   std::filesystem::path parent = std::filesystem::path(path_).parent_path();
   if (parent.empty()) parent = ".";
@@ -279,14 +292,11 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) 
     return SqliteFailure("setup", problem);
   }
   if (!PrepareStatements()) return SqliteFailure("prepare", problem);
-  for (const std::vector<std::string>* keys : {&uncheckedKeys_, &missingCopies_}) {
-    for (const std::string& key : *keys) {
-      if (!values_.contains(key) || !pendingIndex_.emplace(key, pending_.size()).second) continue;
-      pending_.push_back(Change{Change::Type::Set, key, values_.at(key)});
-    }
+  for (const std::string& key : uncheckedKeys_) {
+    pendingIndex_.emplace(key, pending_.size());
+    pending_.push_back(Change{Change::Type::Set, key, values_.at(key)});
   }
   uncheckedKeys_.clear();
-  missingCopies_.clear();
   return OpenResult::Ok;
 }
 
@@ -486,7 +496,6 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
     unchecked.clear();
   }
   uncheckedKeys_ = std::move(unchecked);
-  MergeSecondCopies();
   if (failedChecks.empty()) return OpenResult::Ok;
   problem = std::to_string(failedChecks.size()) +
             (failedChecks.size() == 1 ? " value" : " values") + " failed the checksum, the first " +
@@ -685,6 +694,11 @@ bool PreferenceStore::Commit() {
     Log::Info("preferences saved to " + path_ + " again");
     lastCommitError_.clear();
   }
+  if (std::any_of(pending_.begin(), pending_.end(), [this](const Change& change) {
+        return change.type == Change::Type::DeleteAll || IsKeptTwice(change.key);
+      })) {
+    SaveKeptValues();
+  }
   pending_.clear();
   pendingIndex_.clear();
   return true;
@@ -697,13 +711,11 @@ bool PreferenceStore::WriteTransaction() {
 }
 
 bool PreferenceStore::WriteChange(const Change& change) {
-  const bool twice = IsKeptTwice(change.key);
   switch (change.type) {
     case Change::Type::Set:
-      return WriteRow(change.key, change.value) &&
-             (!twice || WriteRow(SecondCopyKey(change.key), change.value));
+      return WriteRow(change.key, change.value);
     case Change::Type::Delete:
-      return DeleteRow(change.key) && (!twice || DeleteRow(SecondCopyKey(change.key)));
+      return DeleteRow(change.key);
     case Change::Type::DeleteAll:
       return Step(deleteAll_);
   }
@@ -741,22 +753,86 @@ bool PreferenceStore::IsKeptTwice(const std::string& key) const {
          options_.keptTwice.end();
 }
 
-std::string PreferenceStore::SecondCopyKey(const std::string& key) {
-  return key + "#copy";
+std::string PreferenceStore::KeptFilePath() const {
+  return path_ + ".kept";
 }
 
-void PreferenceStore::MergeSecondCopies() {
+std::string PreferenceStore::KeptValuesText() const {
+  nlohmann::json values = nlohmann::json::object();
   for (const std::string& key : options_.keptTwice) {
-    auto copy = values_.find(SecondCopyKey(key));
-    if (copy == values_.end()) {
-      // A file from before the copies, or a copy that failed its check: written again.
-      if (values_.contains(key)) missingCopies_.push_back(key);
+    auto it = values_.find(key);
+    if (it == values_.end()) continue;
+    std::visit([&](const auto& value) { values[key] = value; }, it->second);
+  }
+  nlohmann::json copy = {{"values", values}};
+  copy["checksum"] = Crc32(copy.dump());
+  const std::string line = copy.dump() + '\n';
+  return line + line;
+}
+
+void PreferenceStore::SaveKeptValues() {
+  const std::string text = KeptValuesText();
+  const std::string temporary = KeptFilePath() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      Log::Error("cannot write " + KeptFilePath() + "; the coins have one copy until it works");
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, KeptFilePath(), error);
+  if (error) Log::Error("cannot write " + KeptFilePath() + ": " + error.message());
+}
+
+std::optional<nlohmann::json> PreferenceStore::ReadKeptValues() const {
+  std::ifstream in(KeptFilePath(), std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Two copies of one length: damage never changes the length, so the halves are the copies.
+  if (text.size() < 4 || text.size() % 2 != 0) return std::nullopt;
+  const std::size_t half = text.size() / 2;
+  for (std::size_t start : {std::size_t{0}, half}) {
+    std::string problem;
+    std::optional<nlohmann::json> copy =
+        ParseJsonText(text.substr(start, half - 1), false, problem);
+    if (!copy || !copy->is_object() || !copy->contains("checksum") ||
+        !(*copy)["checksum"].is_number_unsigned() || !copy->contains("values") ||
+        !(*copy)["values"].is_object()) {
       continue;
     }
-    // Both rows passed their checksums, so the copy is the value as saved.
-    if (!values_.contains(key)) values_[key] = copy->second;
-    values_.erase(copy);
+    const std::uint64_t checksum = (*copy)["checksum"].get<std::uint64_t>();
+    copy->erase("checksum");
+    if (checksum == Crc32(copy->dump())) return (*copy)["values"];
   }
+  return std::nullopt;
+}
+
+void PreferenceStore::RestoreKeptValues() {
+  if (options_.keptTwice.empty() || db_ == nullptr) return;
+  std::optional<nlohmann::json> kept = ReadKeptValues();
+  if (recoveredFromDamage_ && kept) {
+    for (const std::string& key : options_.keptTwice) {
+      if (values_.contains(key) || !kept->contains(key)) continue;
+      const nlohmann::json& value = (*kept)[key];
+      if (value.is_number_integer() &&
+          value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+          value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
+        Store(key, value.get<int>());
+      } else if (value.is_number_float()) {
+        Store(key, value.get<float>());
+      } else if (value.is_string()) {
+        Store(key, value.get<std::string>());
+      } else {
+        continue;
+      }
+      Log::Error("preferences: " + Quoted(key) + " was lost with the damage; took it from " +
+                 KeptFilePath());
+    }
+  }
+  if (!kept || KeptValuesText() != ReadBytesOf(KeptFilePath())) SaveKeptValues();
 }
 
 bool PreferenceStore::Step(sqlite3_stmt* statement) {

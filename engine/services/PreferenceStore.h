@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -17,8 +19,9 @@ struct PreferenceStoreOptions {
   int busyTimeoutMs = 50;  // ms a commit waits for another process's write lock before it fails
   // False when another game owns the file: it is read as it is, never written, moved or repaired.
   bool saves = true;
-  // Keys stored in two rows (KEY and KEY#copy), for values no damaged byte may take (money):
-  // when one row fails its checksum the other holds the value.
+  // Values no damaged byte may take (money): kept a second time in <file>.kept (two checked
+  // copies), written after each commit that changed them. When damage to the file takes one of
+  // them, the value comes from there.
   std::vector<std::string> keptTwice;
 };
 
@@ -91,6 +94,7 @@ class PreferenceStore {
   enum class OpenResult { Ok, Damaged, PartlyDamaged, ReadOnly, Failed };
 
   void Open();
+  void OpenFile();
   void OpenForReadingOnly();
   OpenResult OpenDatabase(std::string& problem);
   OpenResult ReadExistingFile(std::string& problem);
@@ -111,8 +115,11 @@ class PreferenceStore {
   bool WriteRow(const std::string& key, const Value& value);
   bool DeleteRow(const std::string& key);
   bool IsKeptTwice(const std::string& key) const;
-  static std::string SecondCopyKey(const std::string& key);
-  void MergeSecondCopies();
+  std::string KeptFilePath() const;
+  std::string KeptValuesText() const;
+  void SaveKeptValues();
+  std::optional<nlohmann::json> ReadKeptValues() const;
+  void RestoreKeptValues();
   bool Step(sqlite3_stmt* statement);
 
   std::string path_;
@@ -126,8 +133,6 @@ class PreferenceStore {
   std::string lastCommitError_;
   // Rows read from a file written before rows had checksums; rewritten at the first commit.
   std::vector<std::string> uncheckedKeys_;
-  // Keys kept twice whose second row is missing; written again at the first commit.
-  std::vector<std::string> missingCopies_;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;

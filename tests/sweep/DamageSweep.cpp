@@ -104,6 +104,7 @@ Tally SweepProgress(const fs::path& dir, long sample, unsigned seed, bool verbos
     std::string damaged = original;
     damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
     std::ofstream(path, std::ios::binary) << damaged;
+    fs::copy_file(made + ".kept", path + ".kept");
     engine::PreferenceStore store(path, Options());
     bool changed = false;
     bool missing = false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <variant>
@@ -166,44 +167,55 @@ TEST(PreferenceDamageTest, AValueThatFailsItsCheckIsDroppedTheRestKeptAndTheFile
   EXPECT_EQ(reopened.GetInt("currentMoney"), 1020) << "the recovered values were saved again";
 }
 
-TEST(PreferenceDamageTest, AValueKeptTwiceOutlivesADamagedRow) {
+TEST(PreferenceDamageTest, AValueKeptTwiceOutlivesDamageToItsRowOrToTheWholeFile) {
   testing::TempDirectory dir;
   std::string path = dir.File("prefs.sqlite");
   PreferenceStoreOptions options;
   options.keptTwice = {"currentMoney"};
   {
-    // Saved before the second rows existed: the first commit adds them.
+    // Saved before the second copy existed: opening the file adds it.
     PreferenceStore store(path);
     store.SetInt("currentMoney", 48210);
     store.SetInt("highScore", 80);
     ASSERT_TRUE(store.Commit());
   }
-  {
-    PreferenceStore store(path, options);
-    EXPECT_FALSE(store.recoveredFromDamage());
-    EXPECT_FALSE(store.HasKey("currentMoney#copy"));
-    ASSERT_TRUE(store.Commit());
+  { PreferenceStore store(path, options); }
+  ASSERT_TRUE(fs::exists(path + ".kept"));
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    bool highScoreKept;
+  } cases[] = {
+      {"its row", [&] { Exec(path, "UPDATE prefs SET value = 1000 WHERE key = 'currentMoney'"); },
+       true},
+      {"the file's header",
+       [&] {
+         std::string bytes = ReadBytes(path);
+         bytes[47] = static_cast<char>(bytes[47] ^ 0x01);
+         WriteBytes(path, bytes);
+       },
+       false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    LogCapture log;
+    {
+      PreferenceStore store(path, options);
+      EXPECT_TRUE(store.recoveredFromDamage());
+      EXPECT_EQ(store.GetInt("currentMoney"), 48210);
+      EXPECT_EQ(store.HasKey("highScore"), c.highScoreKept);
+      EXPECT_TRUE(log.Contains("'currentMoney' was lost with the damage; took it from"));
+      store.SetInt("highScore", 80);
+      ASSERT_TRUE(store.Commit());
+    }
+    PreferenceStore again(path, options);
+    EXPECT_FALSE(again.recoveredFromDamage());
+    EXPECT_EQ(again.GetInt("currentMoney"), 48210) << "saved in the file again";
   }
-  Exec(path, "UPDATE prefs SET value = 1000 WHERE key = 'currentMoney'");
-  LogCapture log;
-  {
-    PreferenceStore store(path, options);
-    EXPECT_TRUE(store.recoveredFromDamage());
-    EXPECT_EQ(store.GetInt("currentMoney"), 48210) << "from its second row";
-    EXPECT_EQ(store.GetInt("highScore"), 80);
-    ASSERT_TRUE(store.Commit());
-  }
-  Exec(path, "UPDATE prefs SET value = 5 WHERE key = 'currentMoney#copy'");
-  {
-    PreferenceStore store(path, options);
-    EXPECT_TRUE(store.recoveredFromDamage());
-    EXPECT_EQ(store.GetInt("currentMoney"), 48210);
-    store.DeleteKey("currentMoney");
-    ASSERT_TRUE(store.Commit());
-  }
-  PreferenceStore store(path, options);
-  EXPECT_FALSE(store.recoveredFromDamage());
-  EXPECT_FALSE(store.HasKey("currentMoney")) << "deleted with its second row";
+  // A progress file the player removed is a fresh start, not damage: no money comes back.
+  fs::remove(path);
+  PreferenceStore fresh(path, options);
+  EXPECT_FALSE(fresh.HasKey("currentMoney"));
 }
 
 TEST(PreferenceDamageTest, StoresFromBeforeTheChecksumsLoadAndGainThem) {
