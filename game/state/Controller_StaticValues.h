@@ -137,8 +137,8 @@ class Controller_StaticValues : public engine::Behaviour {
   static void OfferTimerPrompt(float value);
   static void OfferMoneyPrompt(float value);
   // counter + amount held within 0 .. INT_MAX: the saved counters never wrap or go negative.
-  // The saved coins (money, the shop balance): the preference store keeps each in two rows, so
-  // no single damaged byte of the progress file loses them.
+  // The saved coins (money, the shop balance): the preference store keeps them a second time
+  // beside the progress file, so no single damaged byte of it loses them.
   static inline const std::vector<std::string> kKeysKeptTwice = {"currentMoney",
                                                                  "TotalCoinStatusValue"};
   static int AddToCounter(int counter, long long amount);
