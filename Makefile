@@ -11,7 +11,7 @@ ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: run test bench deps configure build format assets clean fuzz soak install monkey
+.PHONY: run test bench deps configure build format assets clean fuzz soak install monkey sweep
 
 deps:
 	@scripts/install-deps
@@ -55,6 +55,14 @@ fuzz: deps
 	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAXI_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 	scripts/fuzz $(FUZZ) $(FUZZ_SECONDS)
+
+# Every bit of a saved progress file and of the store's ledger damaged in turn (SWEEP="--sample
+# 2000" for a random sample): detected, harmless and silent readings, and coins lost.
+SWEEP ?= --all
+
+sweep: build
+	cmake --build $(RELEASE) -j $(JOBS) --target damage_sweep
+	$(RELEASE)/damage_sweep $(SWEEP)
 
 # One hour of game time under the autopilot, ASan + LeakSanitizer, RSS once a minute.
 SOAK_SECONDS ?= 3600

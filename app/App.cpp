@@ -34,6 +34,7 @@
 #include "engine/services/DesktopDevice.h"
 #include "engine/services/DesktopHostActivity.h"
 #include "engine/services/DesktopPurchaseService.h"
+#include "engine/services/FileLock.h"
 #include "engine/services/Http.h"
 #include "engine/services/HttpPoller.h"
 #include "engine/services/PlayerPrefs.h"
@@ -42,15 +43,21 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/PurchaseDialog.h"
 #include "engine/ui/ScreenNotice.h"
+#include "engine/ui/WarningStrip.h"
+#include "game/economy/StoreManagerScript_ANDROID.h"
 #include "game/leaderboard/ScoreBoardLink.h"
 #include "game/menus/PrivacyPolicy.h"
 #include "game/round/Autopilot.h"
+#include "game/state/Controller_StaticValues.h"
 
 namespace taxi {
 namespace {
 
 constexpr int kBadInput = 2;
 constexpr const char* kFirstScene = "Scene_Engine";
+constexpr const char* kSecondGameNotice =
+    "Another game is running on this progress: this one plays without saving.";
+constexpr const char* kSceneNotLoadedNotice = "A scene could not be loaded: ";
 
 struct Options {
   bool headless = false;
@@ -200,6 +207,7 @@ int RunApp(int argc, char** argv) {
     engine::Settings::SetCurrent(engine::Settings::Load(
         engine::Resources::root() + "/settings.json",
         o.settings.empty() ? engine::DefaultUserSettingsPath() : o.settings));
+    engine::DesktopPurchaseService::CheckSettings(engine::Settings::Current());
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -236,7 +244,18 @@ int RunApp(int argc, char** argv) {
       "random seed " + std::to_string(o.seed) +
       (freshSeed ? " (fresh; --seed " + std::to_string(o.seed) + " plays it again)" : ""));
 
-  engine::PreferenceStore store(prefsPath);
+  // One game a progress file: a second one would write over the first's money and counters.
+  std::optional<engine::FileLock> progressLock;
+  if (!prefsPath.empty()) progressLock.emplace(prefsPath + ".lock");
+  const bool ownsProgress = !progressLock || progressLock->held();
+  if (!ownsProgress) {
+    std::cerr << "taxi: " << kSecondGameNotice << " (" << prefsPath << ")\n";
+    engine::Log::Error(std::string(kSecondGameNotice) + " (" + prefsPath + ")");
+  }
+  engine::PreferenceStoreOptions storeOptions;
+  storeOptions.saves = ownsProgress;
+  storeOptions.keptTwice = Controller_StaticValues::kKeysKeptTwice;
+  engine::PreferenceStore store(prefsPath, storeOptions);
   engine::PlayerPrefs::SetStore(&store);
   auto device = std::make_unique<engine::DesktopDevice>(dataDirectory, engine::Settings::Current());
   engine::DesktopDevice& desktop = *device;
@@ -245,12 +264,20 @@ int RunApp(int argc, char** argv) {
   engine::InstallDesktopHost()->SetLeaderboardOpener(
       [] { engine::SceneManager::LoadScene(ScoreBoardLink::kRankingScene); });
   // The store keeps its own ledger beside the progress, as a phone's store keeps its own.
+  // The second game sells nothing: its ledger would write over the first's.
+  engine::Settings storeSettings = engine::Settings::Current();
+  if (!ownsProgress) storeSettings.Set("purchases.available", false);
   auto purchases = std::make_unique<engine::DesktopPurchaseService>(
-      engine::Settings::Current(), dataDirectory + "/store-ledger.json");
+      storeSettings, ownsProgress ? dataDirectory + "/store-ledger.json" : std::string());
   engine::DesktopPurchaseService& purchaseStore = *purchases;
+  // A grant counts once the progress holding it is on disk; unsaved, it is handed over again.
+  purchaseStore.SetGrantsSaved([&store] {
+    return !store.HasPendingChanges() && (store.persistent() || store.path().empty());
+  });
   engine::PurchaseService::SetCurrent(std::move(purchases));
 
   int status = 0;
+  std::vector<std::string> sceneFailures;
   {
     // The engine systems outlive the world, whose objects leave them as it shuts down.
     std::unique_ptr<engine::Window> window;
@@ -275,6 +302,8 @@ int RunApp(int argc, char** argv) {
     engine::AudioSystem audio(o.headless);
     engine::PurchaseDialog purchaseDialog;
     engine::ScreenNotice notice;
+    engine::WarningStrip warnings;
+    if (!ownsProgress) warnings.Show(kSecondGameNotice);
     engine::World world;
     desktop.SetQuitCallback([&world] { world.RequestQuit(); });
     world.AddSubsystem(input);
@@ -290,6 +319,7 @@ int RunApp(int argc, char** argv) {
                                product.metadata.localizedPriceString, std::move(answer));
           });
     }
+    world.AddSubsystem(warnings);
     world.AddSubsystem(physics);
     world.AddSubsystem(committer);
     // After the committer: a purchase is finished in the store only once its grant is saved.
@@ -310,6 +340,8 @@ int RunApp(int argc, char** argv) {
       PrivacyPolicy::askOnStart = o.scene.empty();
       world.LoadSceneNow(kFirstScene, *firstScene);
       firstScene.reset();
+      // Purchases a closed game left unfinished reach the money before any scene shows it.
+      StoreManagerScript_ANDROID::InitializeAtStartUp();
       if (namedScene) {
         world.CancelSceneLoad();
         world.LoadSceneNow(o.scene, *namedScene);
@@ -323,6 +355,7 @@ int RunApp(int argc, char** argv) {
         if (timeLimited) return played < o.seconds;
         return frameLimit < 0 || frame < frameLimit;
       };
+      std::size_t scenesReported = 0;
       bool screenshotWaits = false;  // the last frame loaded a scene and was not drawn
       for (int frame = 0; (more(frame) || screenshotWaits) && !world.quitRequested(); ++frame) {
         float frameTime = dt;
@@ -339,6 +372,10 @@ int RunApp(int argc, char** argv) {
         const bool screenshotAsked = renderer && !o.screenshot.empty() && lastFrame;
         if (screenshotAsked) renderer->RequestScreenshot(o.screenshot);
         world.Frame(frameTime);
+        // A broken scene met in play: said on screen, the run goes on, the exit status tells.
+        for (; scenesReported < world.failedSceneLoads().size(); ++scenesReported) {
+          warnings.Show(kSceneNotLoadedNotice + world.failedSceneLoads()[scenesReported]);
+        }
         if (screenshotAsked || screenshotWaits) screenshotWaits = !world.presentedFrame();
         played += frameTime;
         if (frame == 0) {
@@ -355,13 +392,20 @@ int RunApp(int argc, char** argv) {
     }
     // Requests still waiting end with the run; nothing answers them any more.
     engine::Http::Current().CancelAll();
+    sceneFailures = world.failedSceneLoads();
     world.RemoveSubsystem(committer);
     world.RemoveSubsystem(purchaseStore);
     purchaseStore.SetConfirmation({});
     if (renderer) world.RemoveSubsystem(*renderer);
   }
-  // What the objects saved while shutting down; a failed frame commits nothing.
+  // What the objects saved while shutting down; a failed frame commits nothing. A scene that
+  // failed during play keeps the progress but is bad input all the same.
   if (status == 0) store.Commit();
+  if (status == 0 && !sceneFailures.empty()) {
+    for (const std::string& failure : sceneFailures)
+      std::cerr << "taxi: scene not loaded: " << failure << '\n';
+    status = kBadInput;
+  }
   engine::PlayerPrefs::SetStore(nullptr);
   engine::PurchaseService::SetCurrent(nullptr);
   engine::Log::SetFile("");

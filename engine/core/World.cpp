@@ -572,6 +572,7 @@ void World::Frame(float frameSeconds) {
       sceneChanged = true;
     } catch (const SceneLoadError& e) {
       Log::Error(std::string("scene not loaded: ") + e.what());
+      failedSceneLoads_.push_back(e.what());
     }
   }
   CompactLists();

@@ -70,6 +70,9 @@ class World {
   void RemoveSubsystem(Subsystem& subsystem);
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Scene loads asked for during play that failed (a broken scene or template file), with the
+  // reason; the game stays where it was.
+  const std::vector<std::string>& failedSceneLoads() const { return failedSceneLoads_; }
   // Times the phases of every frame while set; nullptr (the default) times nothing.
   void SetProfile(FrameProfile* profile) { profile_ = profile; }
 
@@ -161,6 +164,7 @@ class World {
   bool presentedFrame_ = true;
   int framesUntilMemoryReturn_ = 0;  // counts down after a scene load; 0: nothing due
   bool quitRequested_ = false;
+  std::vector<std::string> failedSceneLoads_;
   FrameProfile* profile_ = nullptr;
   World* previous_ = nullptr;
 };

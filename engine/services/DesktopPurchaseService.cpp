@@ -1,14 +1,17 @@
 #include "engine/services/DesktopPurchaseService.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <sstream>
 
-#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/services/SettingsError.h"
 
 namespace engine {
 namespace {
@@ -18,6 +21,44 @@ std::string ListingKey(const std::string& productId, const std::string& field) {
   std::string key = productId;
   std::replace(key.begin(), key.end(), '.', '_');
   return "purchases." + field + "." + key;
+}
+
+// What the account holder answers a deferred purchase with by the next start.
+enum class DeferredAnswer { Approve, Decline, Wait };
+
+std::optional<DeferredAnswer> ParseDeferredAnswer(const std::string& text) {
+  if (text.empty() || text == "approve") return DeferredAnswer::Approve;
+  if (text == "decline") return DeferredAnswer::Decline;
+  if (text == "defer") return DeferredAnswer::Wait;
+  return std::nullopt;
+}
+
+std::string RandomRunId() {
+  std::random_device device;
+  std::uint64_t bits = (std::uint64_t{device()} << 32) ^ device();
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+  return text;
+}
+
+std::string UtcTimestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// A free name beside `path` for a damaged copy of it.
+std::string AsideName(const std::string& path) {
+  std::string base = path + ".corrupt-" + UtcTimestamp();
+  std::string aside = base;
+  std::error_code error;
+  for (int copy = 2; std::filesystem::exists(aside, error); ++copy) {
+    aside = base + "-" + std::to_string(copy);
+  }
+  return aside;
 }
 
 }  // namespace
@@ -31,8 +72,22 @@ std::optional<PurchaseOutcome> ParsePurchaseOutcome(const std::string& text) {
   return std::nullopt;
 }
 
+void DesktopPurchaseService::CheckSettings(const Settings& settings) {
+  const std::string outcome = settings.GetString("purchases.outcome");
+  if (!outcome.empty() && !ParsePurchaseOutcome(outcome)) {
+    throw SettingsError("setting purchases.outcome is '" + outcome +
+                        "'; it must be approve, cancel, decline, duplicate or defer");
+  }
+  const std::string deferred = settings.GetString("purchases.deferredOutcome");
+  if (!ParseDeferredAnswer(deferred)) {
+    throw SettingsError("setting purchases.deferredOutcome is '" + deferred +
+                        "'; it must be approve, decline or defer");
+  }
+}
+
 DesktopPurchaseService::DesktopPurchaseService(Settings settings, std::string ledgerPath)
-    : settings_(std::move(settings)), ledgerPath_(std::move(ledgerPath)) {
+    : settings_(std::move(settings)), ledgerPath_(std::move(ledgerPath)), runId_(RandomRunId()) {
+  CheckSettings(settings_);
   LoadLedger();
 }
 
@@ -71,7 +126,10 @@ void DesktopPurchaseService::Initialize(StoreListener& listener,
     initialized_ = true;
     listener_->OnInitialized(*this, *this);
     // What the game did not finish last time is handed over once more.
-    for (const Transaction& transaction : std::vector<Transaction>(ledger_)) HandOver(transaction);
+    for (const Transaction& transaction : std::vector<Transaction>(ledger_.unfinished)) {
+      HandOver(transaction);
+    }
+    ResolveDeferredOfEarlierRun();
   });
 }
 
@@ -81,7 +139,7 @@ void DesktopPurchaseService::InitiatePurchase(const std::string& productId) {
     Fail(productId, PurchaseFailureReason::PurchasingUnavailable);
   } else if (!product || !product->availableToPurchase) {
     Fail(productId, PurchaseFailureReason::ProductUnavailable);
-  } else if (inProgress_ || deferred_) {
+  } else if (inProgress_ || ledger_.deferred) {
     Fail(productId, PurchaseFailureReason::ExistingPurchasePending);
   } else {
     inProgress_ = productId;
@@ -90,9 +148,9 @@ void DesktopPurchaseService::InitiatePurchase(const std::string& productId) {
         Answer(productId, buy ? PurchaseOutcome::Approve : PurchaseOutcome::Cancel);
       });
     } else {
+      const std::string setting = settings_.GetString("purchases.outcome");
       PurchaseOutcome outcome = outcomeOverride_.value_or(
-          ParsePurchaseOutcome(settings_.GetString("purchases.outcome", "approve"))
-              .value_or(PurchaseOutcome::Approve));
+          setting.empty() ? PurchaseOutcome::Approve : *ParsePurchaseOutcome(setting));
       Answer(productId, outcome);
     }
   }
@@ -102,9 +160,15 @@ void DesktopPurchaseService::Answer(const std::string& productId, PurchaseOutcom
   inProgress_.reset();
   switch (outcome) {
     case PurchaseOutcome::Approve: {
-      Transaction transaction{"desktop." + std::to_string(nextTransaction_++), productId};
-      ledger_.push_back(transaction);
-      SaveLedger();  // the store has taken the money: the transaction must not be lost
+      Transaction transaction{"desktop." + runId_ + "." + std::to_string(ledger_.nextTransaction++),
+                              productId};
+      ledger_.unfinished.push_back(transaction);
+      // The money is taken only once the transaction cannot be lost.
+      if (!SaveLedger()) {
+        ledger_.unfinished.pop_back();
+        Fail(productId, PurchaseFailureReason::PurchasingUnavailable);
+        return;
+      }
       Post([this, transaction] { HandOver(transaction); });
       return;
     }
@@ -118,22 +182,38 @@ void DesktopPurchaseService::Answer(const std::string& productId, PurchaseOutcom
       Fail(productId, PurchaseFailureReason::DuplicateTransaction);
       return;
     case PurchaseOutcome::Defer:
-      deferred_ = productId;
+      ledger_.deferred = productId;
+      SaveLedger();
       Post([this, productId] { listener_->OnPurchaseDeferred(ProductFor(productId, {})); });
       return;
   }
 }
 
 void DesktopPurchaseService::ResolveDeferred(bool approved) {
-  if (!deferred_) return;
-  std::string productId = *deferred_;
-  deferred_.reset();
+  if (!ledger_.deferred) return;
+  std::string productId = *ledger_.deferred;
+  ledger_.deferred.reset();
+  if (!approved) SaveLedger();
   Answer(productId, approved ? PurchaseOutcome::Approve : PurchaseOutcome::Decline);
+}
+
+void DesktopPurchaseService::ResolveDeferredOfEarlierRun() {
+  if (!ledger_.deferred) return;
+  switch (*ParseDeferredAnswer(settings_.GetString("purchases.deferredOutcome"))) {
+    case DeferredAnswer::Approve:
+      ResolveDeferred(true);
+      return;
+    case DeferredAnswer::Decline:
+      ResolveDeferred(false);
+      return;
+    case DeferredAnswer::Wait:
+      return;
+  }
 }
 
 void DesktopPurchaseService::HandOver(const Transaction& transaction) {
   auto stillOpen = [&] {
-    return std::any_of(ledger_.begin(), ledger_.end(),
+    return std::any_of(ledger_.unfinished.begin(), ledger_.unfinished.end(),
                        [&](const Transaction& t) { return t.id == transaction.id; });
   };
   if (!listener_ || !stillOpen()) return;
@@ -181,7 +261,10 @@ void DesktopPurchaseService::PollInput() {
 
 void DesktopPurchaseService::EndOfFrame() {
   if (finishAtEndOfFrame_.empty()) return;
-  std::erase_if(ledger_, [this](const Transaction& t) {
+  // A grant the preference store could not save yet stays open: it is handed over again at the
+  // next start if this run never saves it.
+  if (grantsSaved_ && !grantsSaved_()) return;
+  std::erase_if(ledger_.unfinished, [this](const Transaction& t) {
     return std::find(finishAtEndOfFrame_.begin(), finishAtEndOfFrame_.end(), t.id) !=
            finishAtEndOfFrame_.end();
   });
@@ -190,51 +273,54 @@ void DesktopPurchaseService::EndOfFrame() {
 }
 
 void DesktopPurchaseService::LoadLedger() {
-  if (ledgerPath_.empty() || !std::filesystem::exists(ledgerPath_)) return;
-  std::ifstream in(ledgerPath_);
+  std::error_code error;
+  if (ledgerPath_.empty() || !std::filesystem::exists(ledgerPath_, error)) return;
+  std::ifstream in(ledgerPath_, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  // Bounded nesting, as for every file the player's folder holds.
-  std::string problem;
-  std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), false, problem);
-  if (!parsed || !parsed->is_object()) {
-    Log::Error("store: the ledger " + ledgerPath_ + " is damaged; starting a new one");
+  if (!in) {
+    Log::Error("store: cannot read the ledger " + ledgerPath_);
     return;
   }
-  nlohmann::json& root = *parsed;
-  if (root.contains("nextTransaction") && root["nextTransaction"].is_number_integer()) {
-    nextTransaction_ = std::max(1, root["nextTransaction"].get<int>());
+  StoreLedger::Reading reading = StoreLedger::Parse(text.str());
+  ledger_ = std::move(reading.ledger);
+  if (reading.damage == StoreLedger::Damage::None) return;
+  // A damaged ledger is kept as it was found, never written over.
+  const std::string aside = AsideName(ledgerPath_);
+  if (reading.damage == StoreLedger::Damage::OneCopy) {
+    std::filesystem::copy_file(ledgerPath_, aside, error);
+    Log::Error("store: the ledger " + ledgerPath_ + " is damaged (" + reading.problem +
+               "); kept the whole copy" + (error ? "" : ", the damaged file is at " + aside));
+    SaveLedger();
+    return;
   }
-  if (!root.contains("unfinished") || !root["unfinished"].is_array()) return;
-  for (const nlohmann::json& entry : root["unfinished"]) {
-    if (entry.is_object() && entry.contains("id") && entry["id"].is_string() &&
-        entry.contains("product") && entry["product"].is_string()) {
-      ledger_.push_back({entry["id"].get<std::string>(), entry["product"].get<std::string>()});
-    }
-  }
+  std::filesystem::rename(ledgerPath_, aside, error);
+  Log::Error(
+      "store: the ledger " + ledgerPath_ + " is damaged (" + reading.problem + "); " +
+      (error ? "cannot move it aside (" + error.message() + ")" : "moved it aside to " + aside) +
+      " and starting a new one");
 }
 
-void DesktopPurchaseService::SaveLedger() const {
-  if (ledgerPath_.empty()) return;
-  nlohmann::json root = {{"nextTransaction", nextTransaction_},
-                         {"unfinished", nlohmann::json::array()}};
-  for (const Transaction& t : ledger_) {
-    root["unfinished"].push_back({{"id", t.id}, {"product", t.productId}});
-  }
+bool DesktopPurchaseService::SaveLedger() const {
+  if (ledgerPath_.empty()) return true;
   // Written aside and renamed over the old file, so a crash leaves one whole ledger.
   const std::string temporary = ledgerPath_ + ".tmp";
   {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << root.dump(1) << '\n';
+    std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
+    out << ledger_.Text();
     out.flush();
     if (!out) {
       Log::Error("store: cannot write the ledger " + ledgerPath_);
-      return;
+      return false;
     }
   }
   std::error_code error;
   std::filesystem::rename(temporary, ledgerPath_, error);
-  if (error) Log::Error("store: cannot write the ledger " + ledgerPath_ + ": " + error.message());
+  if (error) {
+    Log::Error("store: cannot write the ledger " + ledgerPath_ + ": " + error.message());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine

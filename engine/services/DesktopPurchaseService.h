@@ -9,6 +9,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/services/PurchaseService.h"
 #include "engine/services/Settings.h"
+#include "engine/services/StoreLedger.h"
 
 namespace engine {
 
@@ -22,7 +23,11 @@ std::optional<PurchaseOutcome> ParsePurchaseOutcome(const std::string& text);
 // from "purchases.titles.<id>", dots of the id written as "_"), answers on the main thread at the
 // start of a later frame, and keeps every transaction in its own ledger file until the game has
 // finished it. A transaction the game did not finish (the game was closed between the answer and
-// its save) is handed over again after the next initialisation.
+// its save) is handed over again after the next initialisation. Transaction ids are unique
+// across runs whatever happens to the ledger: each run of the store draws its own random part.
+// A deferred purchase is kept in the ledger too; the account holder's answer
+// ("purchases.deferredOutcome": approve by default, decline, or defer to wait longer) comes at a
+// later initialisation.
 //
 // The outcome of each purchase comes from the confirmation (the store's dialog in a window),
 // else from the test hook, else from the setting "purchases.outcome" (default approve).
@@ -36,8 +41,15 @@ class DesktopPurchaseService : public PurchaseService,
   // The product, and the call that answers the player's choice: true buys, false cancels.
   using Confirmation = std::function<void(const Product&, std::function<void(bool)>)>;
 
-  // An empty ledger path keeps the ledger in memory (tests).
+  // An empty ledger path keeps the ledger in memory (tests). Throws SettingsError for an
+  // outcome setting it does not know.
   DesktopPurchaseService(Settings settings, std::string ledgerPath);
+  // The same check without a store: the game tells the player before anything starts.
+  static void CheckSettings(const Settings& settings);
+
+  // Whether everything granted so far is saved; a transaction is finished only once it is.
+  // Unset, every grant counts as saved.
+  void SetGrantsSaved(std::function<bool()> saved) { grantsSaved_ = std::move(saved); }
 
   // Asks the player before each purchase (the store's own dialog); empty for no dialog.
   void SetConfirmation(Confirmation confirmation) { confirmation_ = std::move(confirmation); }
@@ -60,12 +72,10 @@ class DesktopPurchaseService : public PurchaseService,
 
   bool initialized() const { return initialized_; }
   bool purchaseInProgress() const { return inProgress_.has_value(); }
+  using Transaction = StoreTransaction;
   // Transactions the game has not finished yet, oldest first.
-  struct Transaction {
-    std::string id;
-    std::string productId;
-  };
-  const std::vector<Transaction>& unfinished() const { return ledger_; }
+  const std::vector<Transaction>& unfinished() const { return ledger_.unfinished; }
+  const std::optional<std::string>& deferred() const { return ledger_.deferred; }
 
  private:
   void Post(std::function<void()> event) { events_.push_back(std::move(event)); }
@@ -74,7 +84,8 @@ class DesktopPurchaseService : public PurchaseService,
   void Fail(const std::string& productId, PurchaseFailureReason reason);
   Product ProductFor(const std::string& productId, const std::string& transactionId) const;
   void LoadLedger();
-  void SaveLedger() const;
+  bool SaveLedger() const;
+  void ResolveDeferredOfEarlierRun();
 
   Settings settings_;
   std::string ledgerPath_;
@@ -84,12 +95,12 @@ class DesktopPurchaseService : public PurchaseService,
   bool initialized_ = false;
   std::deque<std::function<void()>> events_;
   std::optional<std::string> inProgress_;  // product of the purchase being decided
-  std::optional<std::string> deferred_;    // product waiting for the account holder
   std::optional<PurchaseOutcome> outcomeOverride_;
   Confirmation confirmation_;
-  std::vector<Transaction> ledger_;
+  StoreLedger ledger_;
   std::vector<std::string> finishAtEndOfFrame_;
-  int nextTransaction_ = 1;
+  std::function<bool()> grantsSaved_;
+  std::string runId_;  // random, so no two runs hand out one transaction id
 };
 
 }  // namespace engine

@@ -3,14 +3,21 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
+#include "engine/core/Crc32.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,6 +40,37 @@ std::string UtcTimestamp() {
 bool IsDamage(int code) {
   int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Reading a file that is there: every error but the machine's own trouble (a lock held
+// elsewhere, memory, a disk or permission fault) means the file is not a usable database.
+bool IsUnusableFile(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::string ReadBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A write the disk had no room for (full, or over the file size the system allows).
+bool IsOutOfSpace(int code) {
+  return (code & 0xff) == SQLITE_FULL || code == SQLITE_IOERR_WRITE;
 }
 
 // Keys in messages are cut short: a rejected key may be huge.
@@ -64,18 +102,8 @@ int QueryText(sqlite3* db, const char* sql, Rows& rows) {
   return rc;
 }
 
-// CRC-32 (the zlib polynomial) of a stored row, kept next to it: damage that SQLite's own page
-// checks miss, such as one changed byte inside a key, shows as a row whose checksum differs.
-std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
+// CRC-32 of a stored row, kept next to it: damage that SQLite's own page checks miss, such as
+// one changed byte inside a key, shows as a row whose checksum differs.
 sqlite3_int64 RowChecksum(const std::string& key,
                           const std::variant<int, float, std::string>& value) {
   std::uint32_t crc = Crc32(0, key.data(), key.size());
@@ -138,7 +166,16 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Open() {
+  OpenFile();
+  RestoreKeptValues();
+}
+
+void PreferenceStore::OpenFile() {
   if (path_.empty()) return;
+  if (!options_.saves) {
+    OpenForReadingOnly();
+    return;
+  }
   std::filesystem::path parent = std::filesystem::path(path_).parent_path();
   std::error_code error;
   if (!parent.empty()) std::filesystem::create_directories(parent, error);
@@ -194,6 +231,20 @@ void PreferenceStore::Open() {
     Log::Error("cannot open preferences file " + path_ + " (" + problem +
                "); progress will not be saved this session");
   }
+}
+
+void PreferenceStore::OpenForReadingOnly() {
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(path_, missing)) return;
+  // The owner may be writing: a read-only connection sees its last commit whole.
+  std::string problem;
+  OpenResult result = ReadExistingFile(problem);
+  if (result == OpenResult::Damaged || result == OpenResult::Failed) values_.clear();
+  if (result != OpenResult::Ok) {
+    Log::Error("preferences file " + path_ + " could not be read whole (" + problem +
+               "); it is left as it is");
+  }
+  uncheckedKeys_.clear();
 }
 
 PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
@@ -293,8 +344,33 @@ PreferenceStore::OpenResult PreferenceStore::ReadExistingFile(std::string& probl
   bool hasChecksums = false;
   if (result == OpenResult::Ok) result = CheckSchema(problem, hasTable, hasChecksums);
   if (result == OpenResult::Ok && hasTable) result = LoadValues(problem, hasChecksums);
+  if (result == OpenResult::Damaged) result = RecoverCheckedRows(problem);
+  if (result == OpenResult::Failed && IsUnusableFile(sqlite3_extended_errcode(db_))) {
+    result = OpenResult::Damaged;
+  }
   CloseDatabase();
   return result;
+}
+
+PreferenceStore::OpenResult PreferenceStore::RecoverCheckedRows(std::string& problem) {
+  // Damage to SQLite's own bookkeeping (free pages, page counts, the header's spare fields) can
+  // leave every row readable; a row whose checksum passes is the player's value as saved.
+  std::string readProblem;
+  bool hasTable = false;
+  bool hasChecksums = false;
+  OpenResult rows = CheckSchema(readProblem, hasTable, hasChecksums);
+  if (rows == OpenResult::Ok && hasTable && hasChecksums)
+    rows = LoadValues(readProblem, true, true);
+  if (rows != OpenResult::Ok && rows != OpenResult::PartlyDamaged) {
+    values_.clear();
+    uncheckedKeys_.clear();
+    return OpenResult::Damaged;
+  }
+  // Only checked rows are trusted from a damaged file.
+  for (const std::string& key : uncheckedKeys_) values_.erase(key);
+  uncheckedKeys_.clear();
+  if (rows == OpenResult::PartlyDamaged) problem += "; " + readProblem;
+  return OpenResult::PartlyDamaged;
 }
 
 PreferenceStore::OpenResult PreferenceStore::CheckIntegrity(std::string& problem) {
@@ -344,7 +420,8 @@ PreferenceStore::OpenResult PreferenceStore::CheckSchema(std::string& problem, b
   return OpenResult::Ok;
 }
 
-PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bool hasChecksums) {
+PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bool hasChecksums,
+                                                        bool salvage) {
   sqlite3_stmt* select = nullptr;
   const char* sql = hasChecksums ? "SELECT key, kind, value, checksum FROM prefs"
                                  : "SELECT key, kind, value, NULL FROM prefs";
@@ -358,6 +435,10 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     if (sqlite3_column_type(select, 0) != SQLITE_TEXT ||
         sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+      if (salvage) {
+        failedChecks.push_back("(a row without a key)");
+        continue;
+      }
       problem = "a row has no text key or no kind";
       result = OpenResult::Damaged;
       break;
@@ -375,6 +456,9 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
     } else if (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT) {
       values_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
                                  static_cast<std::size_t>(sqlite3_column_bytes(select, 2)));
+    } else if (salvage) {
+      failedChecks.push_back(key);
+      continue;
     } else {
       problem = "key " + Quoted(key) + " holds a value that does not match its kind";
       result = OpenResult::Damaged;
@@ -388,7 +472,14 @@ PreferenceStore::OpenResult PreferenceStore::LoadValues(std::string& problem, bo
       failedChecks.push_back(key);
     }
   }
-  if (result == OpenResult::Ok && rc != SQLITE_DONE) result = SqliteFailure("read", problem);
+  if (result == OpenResult::Ok && rc != SQLITE_DONE) {
+    // Salvaging, the rows read before a damaged page are kept; each passed its checksum.
+    if (salvage) {
+      failedChecks.push_back("(the rows after a damaged page)");
+    } else {
+      result = SqliteFailure("read", problem);
+    }
+  }
   sqlite3_finalize(select);
   if (result != OpenResult::Ok) {
     values_.clear();
@@ -580,9 +671,14 @@ bool PreferenceStore::Commit() {
     pendingIndex_.clear();
     return true;
   }
-  bool ok = Step(begin_);
-  for (std::size_t i = 0; ok && i < pending_.size(); ++i) ok = WriteChange(pending_[i]);
-  if (ok) ok = Step(commit_);
+  bool ok = WriteTransaction();
+  if (!ok && IsOutOfSpace(sqlite3_extended_errcode(db_))) {
+    // On a nearly full disk the write-ahead log itself takes the last space: moving its pages
+    // into the file and cutting it back often makes room for the commit.
+    if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    ok = WriteTransaction();
+  }
   if (!ok) {
     std::string error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) Step(rollback_);
@@ -598,41 +694,145 @@ bool PreferenceStore::Commit() {
     Log::Info("preferences saved to " + path_ + " again");
     lastCommitError_.clear();
   }
+  if (std::any_of(pending_.begin(), pending_.end(), [this](const Change& change) {
+        return change.type == Change::Type::DeleteAll || IsKeptTwice(change.key);
+      })) {
+    SaveKeptValues();
+  }
   pending_.clear();
   pendingIndex_.clear();
   return true;
 }
 
+bool PreferenceStore::WriteTransaction() {
+  bool ok = Step(begin_);
+  for (std::size_t i = 0; ok && i < pending_.size(); ++i) ok = WriteChange(pending_[i]);
+  return ok && Step(commit_);
+}
+
 bool PreferenceStore::WriteChange(const Change& change) {
-  auto bindKey = [&](sqlite3_stmt* statement) {
-    return sqlite3_bind_text64(statement, 1, change.key.data(), change.key.size(), SQLITE_STATIC,
-                               SQLITE_UTF8) == SQLITE_OK;
-  };
   switch (change.type) {
-    case Change::Type::Set: {
-      bool bound = false;
-      if (const int* integer = std::get_if<int>(&change.value)) {
-        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Int)) == SQLITE_OK &&
-                sqlite3_bind_int(upsert_, 3, *integer) == SQLITE_OK;
-      } else if (const float* real = std::get_if<float>(&change.value)) {
-        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Float)) == SQLITE_OK &&
-                sqlite3_bind_double(upsert_, 3, *real) == SQLITE_OK;
-      } else {
-        const std::string& text = std::get<std::string>(change.value);
-        bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::String)) == SQLITE_OK &&
-                sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC,
-                                    SQLITE_UTF8) == SQLITE_OK;
-      }
-      bound = bound &&
-              sqlite3_bind_int64(upsert_, 4, RowChecksum(change.key, change.value)) == SQLITE_OK;
-      return bound && bindKey(upsert_) && Step(upsert_);
-    }
+    case Change::Type::Set:
+      return WriteRow(change.key, change.value);
     case Change::Type::Delete:
-      return bindKey(delete_) && Step(delete_);
+      return DeleteRow(change.key);
     case Change::Type::DeleteAll:
       return Step(deleteAll_);
   }
   return false;
+}
+
+bool PreferenceStore::WriteRow(const std::string& key, const Value& value) {
+  bool bound = false;
+  if (const int* integer = std::get_if<int>(&value)) {
+    bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Int)) == SQLITE_OK &&
+            sqlite3_bind_int(upsert_, 3, *integer) == SQLITE_OK;
+  } else if (const float* real = std::get_if<float>(&value)) {
+    bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::Float)) == SQLITE_OK &&
+            sqlite3_bind_double(upsert_, 3, *real) == SQLITE_OK;
+  } else {
+    const std::string& text = std::get<std::string>(value);
+    bound = sqlite3_bind_int(upsert_, 2, static_cast<int>(Kind::String)) == SQLITE_OK &&
+            sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+                SQLITE_OK;
+  }
+  return bound && sqlite3_bind_int64(upsert_, 4, RowChecksum(key, value)) == SQLITE_OK &&
+         sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+             SQLITE_OK &&
+         Step(upsert_);
+}
+
+bool PreferenceStore::DeleteRow(const std::string& key) {
+  return sqlite3_bind_text64(delete_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+             SQLITE_OK &&
+         Step(delete_);
+}
+
+bool PreferenceStore::IsKeptTwice(const std::string& key) const {
+  return std::find(options_.keptTwice.begin(), options_.keptTwice.end(), key) !=
+         options_.keptTwice.end();
+}
+
+std::string PreferenceStore::KeptFilePath() const {
+  return path_ + ".kept";
+}
+
+std::string PreferenceStore::KeptValuesText() const {
+  nlohmann::json values = nlohmann::json::object();
+  for (const std::string& key : options_.keptTwice) {
+    auto it = values_.find(key);
+    if (it == values_.end()) continue;
+    std::visit([&](const auto& value) { values[key] = value; }, it->second);
+  }
+  nlohmann::json copy = {{"values", values}};
+  copy["checksum"] = Crc32(copy.dump());
+  const std::string line = copy.dump() + '\n';
+  return line + line;
+}
+
+void PreferenceStore::SaveKeptValues() {
+  const std::string text = KeptValuesText();
+  const std::string temporary = KeptFilePath() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      Log::Error("cannot write " + KeptFilePath() + "; the coins have one copy until it works");
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, KeptFilePath(), error);
+  if (error) Log::Error("cannot write " + KeptFilePath() + ": " + error.message());
+}
+
+std::optional<nlohmann::json> PreferenceStore::ReadKeptValues() const {
+  std::ifstream in(KeptFilePath(), std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Two copies of one length: damage never changes the length, so the halves are the copies.
+  if (text.size() < 4 || text.size() % 2 != 0) return std::nullopt;
+  const std::size_t half = text.size() / 2;
+  for (std::size_t start : {std::size_t{0}, half}) {
+    std::string problem;
+    std::optional<nlohmann::json> copy =
+        ParseJsonText(text.substr(start, half - 1), false, problem);
+    if (!copy || !copy->is_object() || !copy->contains("checksum") ||
+        !(*copy)["checksum"].is_number_unsigned() || !copy->contains("values") ||
+        !(*copy)["values"].is_object()) {
+      continue;
+    }
+    const std::uint64_t checksum = (*copy)["checksum"].get<std::uint64_t>();
+    copy->erase("checksum");
+    if (checksum == Crc32(copy->dump())) return (*copy)["values"];
+  }
+  return std::nullopt;
+}
+
+void PreferenceStore::RestoreKeptValues() {
+  if (options_.keptTwice.empty() || db_ == nullptr) return;
+  std::optional<nlohmann::json> kept = ReadKeptValues();
+  if (recoveredFromDamage_ && kept) {
+    for (const std::string& key : options_.keptTwice) {
+      if (values_.contains(key) || !kept->contains(key)) continue;
+      const nlohmann::json& value = (*kept)[key];
+      if (value.is_number_integer() &&
+          value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+          value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
+        Store(key, value.get<int>());
+      } else if (value.is_number_float()) {
+        Store(key, value.get<float>());
+      } else if (value.is_string()) {
+        Store(key, value.get<std::string>());
+      } else {
+        continue;
+      }
+      Log::Error("preferences: " + Quoted(key) + " was lost with the damage; took it from " +
+                 KeptFilePath());
+    }
+  }
+  if (!kept || KeptValuesText() != ReadBytesOf(KeptFilePath())) SaveKeptValues();
 }
 
 bool PreferenceStore::Step(sqlite3_stmt* statement) {

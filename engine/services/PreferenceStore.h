@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -15,6 +17,12 @@ namespace engine {
 
 struct PreferenceStoreOptions {
   int busyTimeoutMs = 50;  // ms a commit waits for another process's write lock before it fails
+  // False when another game owns the file: it is read as it is, never written, moved or repaired.
+  bool saves = true;
+  // Values no damaged byte may take (money): kept a second time in <file>.kept (two checked
+  // copies), written after each commit that changed them. When damage to the file takes one of
+  // them, the value comes from there.
+  std::vector<std::string> keptTwice;
 };
 
 // The player's saved progress: ints, floats and strings under text keys, kept in memory and
@@ -86,11 +94,15 @@ class PreferenceStore {
   enum class OpenResult { Ok, Damaged, PartlyDamaged, ReadOnly, Failed };
 
   void Open();
+  void OpenFile();
+  void OpenForReadingOnly();
   OpenResult OpenDatabase(std::string& problem);
   OpenResult ReadExistingFile(std::string& problem);
   OpenResult CheckIntegrity(std::string& problem);
+  OpenResult RecoverCheckedRows(std::string& problem);
   OpenResult CheckSchema(std::string& problem, bool& hasTable, bool& hasChecksums);
-  OpenResult LoadValues(std::string& problem, bool hasChecksums);
+  // Salvaging a damaged file, rows that cannot be read are dropped instead of failing the file.
+  OpenResult LoadValues(std::string& problem, bool hasChecksums, bool salvage = false);
   OpenResult ReadCopyOfFile(std::string& problem);
   bool PrepareStatements();
   void CloseDatabase();
@@ -98,7 +110,16 @@ class PreferenceStore {
   OpenResult SqliteFailure(const std::string& what, std::string& problem);
 
   void Store(const std::string& key, Value value);
+  bool WriteTransaction();
   bool WriteChange(const Change& change);
+  bool WriteRow(const std::string& key, const Value& value);
+  bool DeleteRow(const std::string& key);
+  bool IsKeptTwice(const std::string& key) const;
+  std::string KeptFilePath() const;
+  std::string KeptValuesText() const;
+  void SaveKeptValues();
+  std::optional<nlohmann::json> ReadKeptValues() const;
+  void RestoreKeptValues();
   bool Step(sqlite3_stmt* statement);
 
   std::string path_;

@@ -65,7 +65,8 @@ void RewardVideoCalling::onRewardRecieved() {
 }
 
 void RewardVideoCalling::videoOkyBtn() {
-  Controller_StaticValues::currentMoney += amountForVideo;
+  Controller_StaticValues::currentMoney =
+      Controller_StaticValues::AddToCounter(Controller_StaticValues::currentMoney, amountForVideo);
   engine::PlayerPrefs::SetInt("currentMoney", Controller_StaticValues::currentMoney);
   amountForVideo = 0;
   ShowPanel(VideoAddCongoPrompt, false);

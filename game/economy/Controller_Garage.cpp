@@ -184,12 +184,15 @@ void Controller_Garage::Awake() {
 }
 
 void Controller_Garage::GetPrefs() {
-  if (!PlayerPrefs::HasKey("speed_CurrentSelected")) {
-    SetPrefs();
-    return;
-  }
+  // Key by key: after damage the store keeps the values that passed their checks, and a missing
+  // one must not take the player's bought options with it. A first run misses every key and
+  // stores all the defaults.
   for (int l = 0; l < kLineCount; ++l) {
     const Line line = LineOf(l);
+    if (!PlayerPrefs::HasKey(kLines[l].arrayKey)) {
+      SetPref_Unlocked(line);
+      continue;
+    }
     std::vector<int> stored = PreferenceArrays::GetIntArray(kLines[l].arrayKey);
     if (stored.size() != kOptionCount) {
       // Damaged data: keep what can be read, so no option handler reads past the table.
@@ -199,13 +202,16 @@ void Controller_Garage::GetPrefs() {
       if (stored[0] != 1) stored[0] = 1;  // option 0 is everyone's from the start
     }
     Unlocked(line) = stored;
-    Selected(line) = PlayerPrefs::GetInt(kLines[l].selectionKey);
   }
-}
-
-void Controller_Garage::SetPrefs() {
-  for (int l = 0; l < kLineCount; ++l) SetPref_Unlocked(LineOf(l));
-  for (int l = 0; l < kLineCount; ++l) SetPref_CurrentSelected(LineOf(l));
+  for (int l = 0; l < kLineCount; ++l) {
+    const Line line = LineOf(l);
+    if (PlayerPrefs::HasKey(kLines[l].selectionKey)) {
+      Selected(line) = PlayerPrefs::GetInt(kLines[l].selectionKey);
+    } else {
+      Selected(line) = 0;
+      SetPref_CurrentSelected(line);
+    }
+  }
 }
 
 void Controller_Garage::SetPref_Unlocked(Line line) {

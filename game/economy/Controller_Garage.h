@@ -84,7 +84,6 @@ class Controller_Garage : public engine::Behaviour {
 
   // Internal operations.
   void GetPrefs();
-  void SetPrefs();
   void SetPref_Unlocked(Line line);
   void SetPref_CurrentSelected(Line line);
   void SetInitials();

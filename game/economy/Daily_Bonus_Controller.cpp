@@ -103,7 +103,8 @@ void Daily_Bonus_Controller::ShowPanel() {
 }
 
 void Daily_Bonus_Controller::Clicked_Bonus_Button_Ok() {
-  PlayerPrefs::SetInt("currentMoney", PlayerPrefs::GetInt("currentMoney") + bonusCoin);
+  PlayerPrefs::SetInt("currentMoney", Controller_StaticValues::AddToCounter(
+                                          PlayerPrefs::GetInt("currentMoney"), bonusCoin));
   Controller_StaticValues::currentMoney = PlayerPrefs::GetInt("currentMoney");
   if (dailyBonus) dailyBonus->SetActive(false);
 }

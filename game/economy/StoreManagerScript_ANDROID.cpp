@@ -132,7 +132,12 @@ void StoreManagerScript_ANDROID::Start1() {
   ItemsPrice = kPackCoins;
   StorePrice = kDefaultPrices;
   if (!PlayerPrefs::HasKey("TotalCoinStatusValue")) PlayerPrefs::SetInt("TotalCoinStatusValue", 0);
-  if (!m_StoreController) InitializePurchasing();
+  if (!m_StoreController) {
+    InitializePurchasing();
+  } else {
+    // Initialised at start-up, before any shop: the shop still gets the store's prices.
+    AddProductUIs(m_StoreController->products());
+  }
 }
 
 bool StoreManagerScript_ANDROID::IsInitialized() {
@@ -140,7 +145,13 @@ bool StoreManagerScript_ANDROID::IsInitialized() {
 }
 
 void StoreManagerScript_ANDROID::InitializePurchasing() {
+  InitializeAtStartUp();
+}
+
+void StoreManagerScript_ANDROID::InitializeAtStartUp() {
   if (IsInitialized()) return;
+  // As a bridge's creation does: a grant adds to the money only while the balance is stored.
+  if (!PlayerPrefs::HasKey("TotalCoinStatusValue")) PlayerPrefs::SetInt("TotalCoinStatusValue", 0);
   engine::ConfigurationBuilder builder;
   if (auto catalog = engine::LoadProductCatalog()) {
     for (const engine::ProductDefinition& product : *catalog) {
@@ -194,7 +205,9 @@ engine::PurchaseProcessingResult StoreManagerScript_ANDROID::ProcessPurchase(
     SetPurchaseID(product.definition.id);
     if (!transaction.empty()) RememberGranted(transaction);
   } catch (const std::exception& error) {
+    // The store keeps an unfinished purchase and hands it over again at the next start.
     engine::Log::Error(std::string("StoreManagerScript_ANDROID: granting failed: ") + error.what());
+    return engine::PurchaseProcessingResult::Pending;
   }
   return engine::PurchaseProcessingResult::Complete;
 }
@@ -213,14 +226,16 @@ int StoreManagerScript_ANDROID::SetPurchaseID(const std::string& PurchaseId) {
   PlayerPrefs::SetInt(kMarkerKeys[pack], kPackCoins[pack]);
   if (PlayerPrefs::HasKey("TotalCoinStatusValue")) {
     TotalCoinStatusValue = PlayerPrefs::GetInt("TotalCoinStatusValue");
-    Controller_StaticValues::currentMoney += kPackCoins[pack];
+    Controller_StaticValues::currentMoney = Controller_StaticValues::AddToCounter(
+        Controller_StaticValues::currentMoney, kPackCoins[pack]);
     engine::GameObject* holder = engine::GameObject::Find("Controller_StaticValues");
     if (auto* values = holder ? holder->GetComponent<Controller_StaticValues>() : nullptr) {
       values->SetPrefs_All();
     }
   }
   PlayerPrefs::SetInt("TotalCoinStatusValue",
-                      TotalCoinStatusValue + PlayerPrefs::GetInt(kMarkerKeys[pack]));
+                      Controller_StaticValues::AddWithinInt(
+                          TotalCoinStatusValue, PlayerPrefs::GetInt(kMarkerKeys[pack])));
   isOnceUpdateValue = true;
   return 1;
 }

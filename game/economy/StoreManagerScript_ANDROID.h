@@ -41,6 +41,9 @@ class StoreManagerScript_ANDROID : public engine::Behaviour {
 
   void Start1();
   void InitializePurchasing();
+  // Initialises the service before any shop exists, so purchases a closed game left unfinished
+  // are granted at start-up wherever the game starts; the grants reach the shared money at once.
+  static void InitializeAtStartUp();
   static bool IsInitialized();
   void AddProductUIs(const engine::ProductCollection& products);
   void CollectStorePrices();

@@ -218,7 +218,8 @@ void StoreScript::SetDataValues() {
 }
 
 void StoreScript::SetRowValues(int p) {
-  CoinsTextTotalArray[p] = CoinsTextPriceArray[p] * TotalPriceArray[p];
+  CoinsTextTotalArray[p] =
+      SV::AddWithinInt(0, static_cast<long long>(CoinsTextPriceArray[p]) * TotalPriceArray[p]);
   SetText(rows_[p].quantity, std::to_string(TotalPriceArray[p]));
   SetText(rows_[p].line, std::to_string(CoinsTextPriceArray[p]) + " x " +
                              std::to_string(TotalPriceArray[p]) + " = " +
@@ -382,7 +383,7 @@ int StoreScript::RowOf(GameObject* button) const {
 void StoreScript::PlusButtonClick(GameObject* button) {
   const int p = RowOf(button);
   if (p < 0) return;
-  TotalCoinStatusValue -= CoinsTextPriceArray[p];
+  TotalCoinStatusValue = SV::AddWithinInt(TotalCoinStatusValue, -CoinsTextPriceArray[p]);
   ++TotalPriceArray[p];
   ShowBalance();
   SetRowValues(p);
@@ -391,7 +392,7 @@ void StoreScript::PlusButtonClick(GameObject* button) {
 void StoreScript::NegativeButtonClick(GameObject* button) {
   const int p = RowOf(button);
   if (p < 0 || TotalPriceArray[p] <= 0) return;
-  TotalCoinStatusValue += CoinsTextPriceArray[p];
+  TotalCoinStatusValue = SV::AddWithinInt(TotalCoinStatusValue, CoinsTextPriceArray[p]);
   --TotalPriceArray[p];
   ShowBalance();
   SetRowValues(p);

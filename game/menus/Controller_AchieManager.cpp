@@ -83,21 +83,27 @@ void Controller_AchieManager::Update() {
 }
 
 void Controller_AchieManager::GetPrefValues() {
-  if (!PlayerPrefs::HasKey("achie_OpenCrash")) {
-    achie_OpenCrash = achie_OpenDistance = achie_OpenDelivary = achie_OpenCarValue = 0;
-    totalLicence = 1;
-    SetPref_Achie_OpenCrash();
-    SetPref_Achie_OpenDistance();
-    SetPref_Achie_OpenDelivary();
-    SetPref_Achie_OpenCarValue();
-    SetPref_totalLicence();
-    return;
+  // Key by key: after damage the store keeps the values that passed their checks, and one
+  // missing tier must not lock the others again. A first start misses all five and stores the
+  // defaults in the order crash, distance, delivery, car value, licence.
+  struct Stored {
+    const char* key;
+    int& field;
+    int firstStart;
+  };
+  const Stored stored[] = {{"achie_OpenCrash", achie_OpenCrash, 0},
+                           {"achie_OpenDistance", achie_OpenDistance, 0},
+                           {"achie_OpenDelivary", achie_OpenDelivary, 0},
+                           {"achie_OpenCarValue", achie_OpenCarValue, 0},
+                           {"totalLicence", totalLicence, 1}};
+  for (const Stored& value : stored) {
+    if (PlayerPrefs::HasKey(value.key)) {
+      value.field = PlayerPrefs::GetInt(value.key);
+    } else {
+      value.field = value.firstStart;
+      PlayerPrefs::SetInt(value.key, value.field);
+    }
   }
-  achie_OpenCrash = PlayerPrefs::GetInt("achie_OpenCrash");
-  achie_OpenDistance = PlayerPrefs::GetInt("achie_OpenDistance");
-  achie_OpenDelivary = PlayerPrefs::GetInt("achie_OpenDelivary");
-  achie_OpenCarValue = PlayerPrefs::GetInt("achie_OpenCarValue");
-  totalLicence = PlayerPrefs::GetInt("totalLicence");
 }
 
 void Controller_AchieManager::CheckLice() {

@@ -591,7 +591,7 @@ void Controller_GUIController::Clicked_BonusButton() {
   if (!InState(SV::GAME_PLAY)) return;
   bonusTime = SV::currentTime + bonusTimeGap;
   SetActive(bonusButton, false);
-  SV::currentMoney += kBonusMoney;
+  SV::currentMoney = SV::AddToCounter(SV::currentMoney, kBonusMoney);
   SV::OfferMoneyPrompt(kBonusMoney);
 }
 

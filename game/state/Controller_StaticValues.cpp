@@ -73,6 +73,12 @@ int Controller_StaticValues::AddToCounter(int counter, long long amount) {
                                                 std::numeric_limits<int>::max()));
 }
 
+int Controller_StaticValues::AddWithinInt(int value, long long amount) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + amount,
+                                                std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
 void Controller_StaticValues::FollowDrivingInput() {
   using engine::DrivingAction;
   using engine::DrivingInput;

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/services/FileLock.h"
 #include "engine/services/PreferenceStore.h"
 
 namespace {
@@ -31,6 +32,11 @@ int RunTaxi(const std::vector<std::string>& args, std::string* errors = nullptr,
   }
   fs::remove(errFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 nlohmann::json ReadJson(const fs::path& path) {
@@ -148,6 +154,7 @@ TEST_F(AppTest, WithoutADisplayTheAutopilotPlaysHeadless) {
 TEST_F(AppTest, BadInputIsOneClearMessageWithStatusTwoAndNoSavedKeys) {
   Write("bad.script", "0 call Controller_StaticValues SetPrefs_All\nsoon quit\n");
   Write("bad-settings.json", "{\"window\": {\"width\": 1280,}}");
+  Write("bad-outcome.json", "{\"purchases\": {\"outcome\": \"aprove\"}}");
   struct Case {
     std::vector<std::string> args;
     const char* message;
@@ -157,6 +164,7 @@ TEST_F(AppTest, BadInputIsOneClearMessageWithStatusTwoAndNoSavedKeys) {
       {{"--settings", File("bad-settings.json")}, "bad-settings.json"},
       {{"--scene", "No_Such_Scene"}, "no such scene 'No_Such_Scene'"},
       {{"--frames", "ten"}, "--frames"},
+      {{"--settings", File("bad-outcome.json")}, "setting purchases.outcome is 'aprove'"},
   };
   for (const Case& c : cases) {
     std::string prefs = File("bad-input.sqlite");
@@ -169,6 +177,29 @@ TEST_F(AppTest, BadInputIsOneClearMessageWithStatusTwoAndNoSavedKeys) {
       engine::PreferenceStore store(prefs);
       EXPECT_FALSE(store.HasKey("isSound")) << c.message;
     }
+  }
+}
+
+// The game was closed between the store's answer and the save: the coins are there at the next
+// start, whichever scene it opens, and are granted once.
+TEST_F(AppTest, AnUnfinishedPurchaseReachesTheMoneyWhereverTheGameStarts) {
+  for (const std::string& scene : {std::string(), std::string("Scene_MainMenu"),
+                                   std::string("Scene_Garage"), std::string("Scene_Game")}) {
+    SCOPED_TRACE(scene);
+    fs::path folder = dir / ("start" + scene);
+    fs::create_directories(folder);
+    std::ofstream(folder / "store-ledger.json")
+        << "{\"nextTransaction\": 2, \"unfinished\": [{\"id\": \"desktop.1\", \"product\": "
+           "\"com.quorvex.lumenari.dravento10000coins\"}]}\n";
+    std::vector<std::string> args = {
+        "--headless", "--prefs",      (folder / "prefs.sqlite").string(), "--frames",
+        "3",          "--dump-state", (folder / "a.json").string()};
+    if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
+    ASSERT_EQ(RunTaxi(args), 0);
+    EXPECT_EQ(ReadJson(folder / "a.json")["currentMoney"], 11000);
+    args[6] = (folder / "b.json").string();
+    ASSERT_EQ(RunTaxi(args), 0);
+    EXPECT_EQ(ReadJson(folder / "b.json")["currentMoney"], 11000) << "granted once";
   }
 }
 
@@ -199,6 +230,62 @@ TEST_F(AppTest, SceneWithUnknownComponentFailsBeforeAnythingIsSaved) {
       << errors;
   engine::PreferenceStore store(prefs);
   EXPECT_FALSE(store.HasKey("isSound"));
+}
+
+TEST_F(AppTest, ABrokenSceneMetInPlayIsSaidKeepsTheProgressAndEndsWithStatusTwo) {
+  fs::path assets = dir / "assets";
+  fs::create_directories(assets / "scenes");
+  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/settings.json", assets / "settings.json");
+  fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/scenes/Scene_Engine.json",
+                assets / "scenes/Scene_Engine.json");
+  fs::create_directories(assets / "templates");
+  for (const char* name : {"PrivacyPolicy", "AdPrompts", "RateUs", "VideoReward"}) {
+    fs::copy_file(fs::path(TAXI_SOURCE_DIR) / "assets/templates" / (std::string(name) + ".json"),
+                  assets / "templates" / (std::string(name) + ".json"));
+  }
+  // The first scene opens the splash scene at once; its template is broken.
+  std::ofstream(assets / "scenes/Scene_Splash.json")
+      << R"({"objects": [{"name": "Splash", "template": "NoSuchTemplate"}]})";
+  setenv("TAXI_ASSETS", assets.c_str(), 1);
+  std::string errors;
+  std::string prefs = File("prefs.sqlite");
+  int status = RunTaxi({"--headless", "--prefs", prefs, "--frames", "5"}, &errors);
+  unsetenv("TAXI_ASSETS");
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(errors.find("taxi: scene not loaded: "), std::string::npos) << errors;
+  engine::PreferenceStore store(prefs);
+  EXPECT_EQ(store.GetInt("currentMoney", -1), 1000) << "the progress is kept";
+}
+
+// A second game on the same progress plays without saving and sells nothing; the first one's
+// progress and ledger stay exactly as they are.
+TEST_F(AppTest, ASecondGameOnOneProgressFilePlaysWithoutSaving) {
+  std::string prefs = File("prefs.sqlite");
+  ASSERT_EQ(RunTaxi({"--headless", "--prefs", prefs, "--frames", "3"}), 0);
+  {
+    engine::PreferenceStore store(prefs);
+    store.SetInt("currentMoney", 640);
+    ASSERT_TRUE(store.Commit());
+  }
+  Write("store-ledger.json",
+        "{\"nextTransaction\": 2, \"unfinished\": [{\"id\": \"desktop.1\", \"product\": "
+        "\"com.quorvex.lumenari.dravento10000coins\"}]}\n");
+  const std::string ledger = ReadFile(File("store-ledger.json"));
+  const std::string progress = ReadFile(prefs);
+  engine::FileLock first(prefs + ".lock");
+  ASSERT_TRUE(first.held());
+  std::string errors;
+  ASSERT_EQ(RunTaxi({"--headless", "--prefs", prefs, "--scene", "Scene_Garage", "--frames", "10",
+                     "--dump-state", File("second.json")},
+                    &errors),
+            0);
+  EXPECT_NE(errors.find("Another game is running on this progress: this one plays without saving"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(ReadJson(dir / "second.json")["currentMoney"], 640) << "it read the progress";
+  EXPECT_EQ(ReadFile(prefs), progress);
+  EXPECT_FALSE(fs::exists(prefs + "-wal") && fs::file_size(prefs + "-wal") > 0);
+  EXPECT_EQ(ReadFile(File("store-ledger.json")), ledger);
 }
 
 TEST_F(AppTest, ProfileGivesFrameAndPhaseSpreadsFirstFrameAndPeakMemory) {

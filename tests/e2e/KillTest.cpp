@@ -10,11 +10,14 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/StoreLedger.h"
 #include "tests/e2e/GarageScript.h"
 #include "tests/game/state/KilledProgress.h"
 
@@ -23,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using killtest::IntegrityCheck;
-using killtest::kGrowingCounters;
 
 pid_t StartGame(const std::vector<std::string>& args) {
   pid_t child = fork();
@@ -59,7 +61,23 @@ struct Start {
   KillSpan early, late;
   std::vector<std::string> checkArgs;  // the last, clean start: a few frames
   const char* checkScene;              // where that start is
+  bool buysCoins = false;              // 1000-coin packs through the shop, nothing spent
 };
+
+// Buys the 1000-coin pack three times in the coin shop (headless the store approves at once).
+constexpr const char* kBuyCoinsScript =
+    "0.3 call \"UI Root\" OnBuy_1_ButtonClick\n"
+    "0.6 call \"UI Root\" OnBuy_1_ButtonClick\n"
+    "0.9 call \"UI Root\" OnBuy_1_ButtonClick\n";
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (!item.empty()) items.push_back(item);
+  }
+  return items;
+}
 
 // Names the start in the test's output instead of dumping its bytes.
 void PrintTo(const Start& start, std::ostream* out) {
@@ -75,6 +93,7 @@ class KillTest : public ::testing::TestWithParam<Start> {
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     // Buying paint and tyres in the garage, then driving off with them.
     std::ofstream(dir / "garage.script") << kBuyPaintAndTyresScript;
+    std::ofstream(dir / "shop.script") << kBuyCoinsScript;
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -82,7 +101,13 @@ class KillTest : public ::testing::TestWithParam<Start> {
   std::vector<std::string> Args() const {
     std::vector<std::string> args = {"--headless", "--dt", "0.02", "--prefs", prefs()};
     for (const std::string& arg : GetParam().args) {
-      args.push_back(arg == "GARAGE_SCRIPT" ? (dir / "garage.script").string() : arg);
+      if (arg == "GARAGE_SCRIPT") {
+        args.push_back((dir / "garage.script").string());
+      } else if (arg == "SHOP_SCRIPT") {
+        args.push_back((dir / "shop.script").string());
+      } else {
+        args.push_back(arg);
+      }
     }
     return args;
   }
@@ -107,6 +132,7 @@ TEST_P(KillTest, KillsAtRandomMomentsLoseNothing) {
   std::mt19937 random(20261224);
   constexpr int kKills = 10;
   std::map<std::string, int> last;
+  int lastMoney = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     pid_t child = StartGame(Args());
@@ -123,10 +149,10 @@ TEST_P(KillTest, KillsAtRandomMomentsLoseNothing) {
     ASSERT_EQ(IntegrityCheck(prefs()), "ok");
     engine::PreferenceStore check(prefs());
     ASSERT_FALSE(check.recoveredFromDamage());
-    for (const char* key : kGrowingCounters) {
-      int counter = check.GetInt(key);
-      EXPECT_GE(counter, last[key]) << key << " went backwards";
-      last[key] = counter;
+    EXPECT_EQ(killtest::CountersGoneBackwards(check, last), "");
+    if (start.buysCoins) {
+      EXPECT_GE(check.GetInt("currentMoney"), lastMoney) << "bought coins went missing";
+      lastMoney = check.GetInt("currentMoney");
     }
   }
   int storedMoney = 0;
@@ -143,7 +169,24 @@ TEST_P(KillTest, KillsAtRandomMomentsLoseNothing) {
   std::ifstream in(dump);
   nlohmann::json state = nlohmann::json::parse(in);
   EXPECT_EQ(state["scene"], start.checkScene);
-  EXPECT_EQ(state["currentMoney"], storedMoney) << "the start did not read the last commit";
+  if (start.buysCoins) {
+    // The clean start hands over what a kill left unfinished: every approved purchase is then
+    // granted exactly once, and the store holds nothing open.
+    engine::PreferenceStore check(prefs());
+    const std::vector<std::string> granted = SplitList(check.GetString("grantedTransactions"));
+    EXPECT_EQ(std::set<std::string>(granted.begin(), granted.end()).size(), granted.size());
+    EXPECT_GT(granted.size(), 0u);
+    EXPECT_EQ(state["currentMoney"], start.money + 1000 * static_cast<int>(granted.size()));
+    EXPECT_EQ(check.GetInt("currentMoney"), state["currentMoney"].get<int>());
+    std::ifstream ledger(dir / "store-ledger.json", std::ios::binary);
+    std::stringstream text;
+    text << ledger.rdbuf();
+    engine::StoreLedger::Reading reading = engine::StoreLedger::Parse(text.str());
+    EXPECT_EQ(reading.damage, engine::StoreLedger::Damage::None);
+    EXPECT_TRUE(reading.ledger.unfinished.empty());
+  } else {
+    EXPECT_EQ(state["currentMoney"], storedMoney) << "the start did not read the last commit";
+  }
   EXPECT_GE(state["totalDistance"].get<int>(), last["totalDistance"]);
 }
 
@@ -166,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
               {150, 700},
               {700, 2000},
               {"--scene", "Scene_Garage", "--frames", "2"},
-              "Scene_Garage"}),
+              "Scene_Garage"},
+        // Coin packs bought in the shop: killed between the store's answer and the save, or
+        // between the save and the store's finish.
+        Start{"CoinPurchases",
+              5000,
+              {"--scene", "StoreScene", "--script", "SHOP_SCRIPT"},
+              {150, 700},
+              {700, 1400},
+              {"--scene", "StoreScene", "--frames", "3"},
+              "StoreScene",
+              true}),
     [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
 
 }  // namespace

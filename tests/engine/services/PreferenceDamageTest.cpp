@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <variant>
@@ -94,6 +95,45 @@ TEST(PreferenceDamageTest, NoSingleByteChangeOrLostTailChangesAValueSilently) {
   }
 }
 
+// Damage SQLite reports in its own words: a header it does not understand is set aside once
+// (not refused at every start), and damage to its bookkeeping alone keeps every checked row.
+TEST(PreferenceDamageTest, DamageInSqlitesOwnPagesIsSetAsideAndTheCheckedRowsKept) {
+  testing::TempDirectory dir;
+  const std::string original = SavedProgressFile(dir);
+  struct Case {
+    const char* what;
+    std::size_t at;
+    char mask;
+    bool rowsKept;
+  } cases[] = {{"the schema format number", 47, 0x01, false},
+               {"the free-page count", 39, 0x04, true},
+               {"the first free page", 35, 0x40, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = original;
+    damaged[c.at] = static_cast<char>(damaged[c.at] ^ c.mask);
+    std::string path = dir.File(std::string("case-") + std::to_string(c.at) + ".sqlite");
+    WriteBytes(path, damaged);
+    LogCapture log;
+    {
+      PreferenceStore store(path);
+      EXPECT_TRUE(store.recoveredFromDamage());
+      EXPECT_TRUE(store.persistent()) << "progress is saved again";
+      EXPECT_TRUE(log.Contains("is damaged"));
+      EXPECT_EQ(store.HasKey("currentMoney"), c.rowsKept);
+      if (c.rowsKept) {
+        for (const auto& [key, value] : kProgress) EXPECT_EQ(store.GetInt(key, -1), value) << key;
+      }
+      store.SetInt("currentMoney", 7);
+      ASSERT_TRUE(store.Commit());
+    }
+    LogCapture second;
+    PreferenceStore again(path);
+    EXPECT_FALSE(again.recoveredFromDamage()) << "set aside once, not at every start";
+    EXPECT_EQ(again.GetInt("currentMoney"), 7);
+  }
+}
+
 TEST(PreferenceDamageTest, AValueThatFailsItsCheckIsDroppedTheRestKeptAndTheFileSetAside) {
   testing::TempDirectory dir;
   std::string path = dir.File("prefs.sqlite");
@@ -125,6 +165,57 @@ TEST(PreferenceDamageTest, AValueThatFailsItsCheckIsDroppedTheRestKeptAndTheFile
   PreferenceStore reopened(path);
   EXPECT_FALSE(reopened.recoveredFromDamage());
   EXPECT_EQ(reopened.GetInt("currentMoney"), 1020) << "the recovered values were saved again";
+}
+
+TEST(PreferenceDamageTest, AValueKeptTwiceOutlivesDamageToItsRowOrToTheWholeFile) {
+  testing::TempDirectory dir;
+  std::string path = dir.File("prefs.sqlite");
+  PreferenceStoreOptions options;
+  options.keptTwice = {"currentMoney"};
+  {
+    // Saved before the second copy existed: opening the file adds it.
+    PreferenceStore store(path);
+    store.SetInt("currentMoney", 48210);
+    store.SetInt("highScore", 80);
+    ASSERT_TRUE(store.Commit());
+  }
+  { PreferenceStore store(path, options); }
+  ASSERT_TRUE(fs::exists(path + ".kept"));
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    bool highScoreKept;
+  } cases[] = {
+      {"its row", [&] { Exec(path, "UPDATE prefs SET value = 1000 WHERE key = 'currentMoney'"); },
+       true},
+      {"the file's header",
+       [&] {
+         std::string bytes = ReadBytes(path);
+         bytes[47] = static_cast<char>(bytes[47] ^ 0x01);
+         WriteBytes(path, bytes);
+       },
+       false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    LogCapture log;
+    {
+      PreferenceStore store(path, options);
+      EXPECT_TRUE(store.recoveredFromDamage());
+      EXPECT_EQ(store.GetInt("currentMoney"), 48210);
+      EXPECT_EQ(store.HasKey("highScore"), c.highScoreKept);
+      EXPECT_TRUE(log.Contains("'currentMoney' was lost with the damage; took it from"));
+      store.SetInt("highScore", 80);
+      ASSERT_TRUE(store.Commit());
+    }
+    PreferenceStore again(path, options);
+    EXPECT_FALSE(again.recoveredFromDamage());
+    EXPECT_EQ(again.GetInt("currentMoney"), 48210) << "saved in the file again";
+  }
+  // A progress file the player removed is a fresh start, not damage: no money comes back.
+  fs::remove(path);
+  PreferenceStore fresh(path, options);
+  EXPECT_FALSE(fresh.HasKey("currentMoney"));
 }
 
 TEST(PreferenceDamageTest, StoresFromBeforeTheChecksumsLoadAndGainThem) {

@@ -16,6 +16,7 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/services/PreferenceStore.h"
+#include "tests/engine/FullDisk.h"
 #include "tests/engine/services/TempDirectory.h"
 
 namespace engine {
@@ -261,7 +262,9 @@ TEST_F(PreferenceStoreTest, TheLastChangeToAKeyInACommitWins) {
 }
 
 TEST_F(PreferenceStoreTest, AFailedCommitKeepsTheChangesForTheNextOne) {
-  PreferenceStore store(path, PreferenceStoreOptions{.busyTimeoutMs = 0});
+  PreferenceStoreOptions noWait;
+  noWait.busyTimeoutMs = 0;
+  PreferenceStore store(path, noWait);
   Observer other(path);
   other.Exec("BEGIN IMMEDIATE");  // another process holds the write lock
   store.SetInt("highScore", 99);
@@ -450,6 +453,28 @@ TEST_F(PreferenceStoreTest, CommittedValuesSurviveTheProcessBeingKilled) {
   EXPECT_EQ(store.GetString("name"), "Ada");
   EXPECT_EQ(store.GetFloat("volume"), 0.75f);
   EXPECT_FALSE(store.HasKey("uncommitted"));
+}
+
+// On a nearly full disk the write-ahead log takes the last space; the store moves it into the
+// file and commits again instead of failing every frame.
+TEST(PreferenceFullDiskTest, ACommitTheLogHasNoRoomForCheckpointsAndSucceeds) {
+  testing::TempDirectory dir;
+  const std::string path = dir.File("prefs.sqlite");
+  PreferenceStore store(path);
+  store.SetString("name", std::string(3000, 'a'));
+  ASSERT_TRUE(store.Commit());
+  LogCapture log;
+  {
+    testing::FullDisk full(48 * 1024);
+    for (int i = 0; i < 40; ++i) {
+      store.SetString("name", std::string(3000, static_cast<char>('b' + i % 20)));
+      store.SetInt("currentMoney", i);
+      ASSERT_TRUE(store.Commit()) << "commit " << i;
+    }
+  }
+  EXPECT_FALSE(log.Contains("cannot save preferences"));
+  PreferenceStore reopened(path);
+  EXPECT_EQ(reopened.GetInt("currentMoney"), 39);
 }
 
 }  // namespace

@@ -115,6 +115,35 @@ TEST_F(GarageTest, OptionsNameThemselvesAndAnOpenPanelLeavesDriveClear) {
   EXPECT_TRUE(apart) << panel.x << ".." << panel.xMax() << " / " << drive.x << ".." << drive.xMax();
 }
 
+// After damage the store keeps the values that passed their checks; a key that is gone takes
+// only its own value with it.
+TEST_F(GarageTest, AMissingKeyGetsItsDefaultAndTheBoughtOptionsStay) {
+  for (const char* gone :
+       {"speed_CurrentSelected", "speed_TotalUnlocked", "tyre_CurrentSelected"}) {
+    SCOPED_TRACE(gone);
+    PlayerPrefs::DeleteAll();
+    taxi::PreferenceArrays::SetIntArray("speed_TotalUnlocked", {1, 1, 0, 0});
+    taxi::PreferenceArrays::SetIntArray("texture_TotalUnlocked", {1, 0, 1, 0});
+    taxi::PreferenceArrays::SetIntArray("steer_TotalUnlocked", {1, 0, 0, 0});
+    taxi::PreferenceArrays::SetIntArray("repair_TotalUnlocked", {1, 0, 0, 0});
+    taxi::PreferenceArrays::SetIntArray("tyre_TotalUnlocked", {1, 1, 1, 0});
+    for (const char* key : kSelectionKeys) PlayerPrefs::SetInt(key, 0);
+    PlayerPrefs::SetInt("texture_CurrentSelected", 2);
+    PlayerPrefs::SetInt("speed_CurrentSelected", 1);
+    PlayerPrefs::SetInt("tyre_CurrentSelected", 2);
+    PlayerPrefs::DeleteKey(gone);
+    Open();
+    EXPECT_TRUE(Selected("Options_Textures", 3)) << "the bought paint stays chosen";
+    EXPECT_FALSE(Locked("Options_Textures", 3));
+    EXPECT_EQ(SV::carTexture, 2);
+    EXPECT_FALSE(Locked("Options_Tyre", 3)) << "the bought tyres stay unlocked";
+    EXPECT_TRUE(PlayerPrefs::HasKey(gone)) << "the default is stored again";
+    const bool speedKept = std::string(gone) != "speed_TotalUnlocked";
+    EXPECT_EQ(!Locked("Options_TopSpeed", 2), speedKept);
+    world.LoadSceneNow("Scene_MainMenu");
+  }
+}
+
 TEST_F(GarageTest, BuyingWithExactlyTheCostUnlocksWithoutSelecting) {
   Open(8000);
   const int engines = SV::totalCarValue;

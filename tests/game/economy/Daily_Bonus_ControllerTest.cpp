@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "engine/ui/UILabel.h"
 #include "game/economy/Daily_Bonus_Controller.h"
@@ -114,6 +115,18 @@ TEST_F(DailyBonusTest, LabelReadsTheAmountAndCoins) {
   bonus->installationDate = Utc(2026, 12, 22, 12);
   bonus->CheckBonus();
   EXPECT_EQ(Text("UI Root/DailyBonus/Panel/Amount"), "350 Coins");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DailyBonusTest, BonusOnMoneyNearTheLimitStopsAtTheLargestAmount) {
+  ASSERT_TRUE(Visit(Utc(2026, 12, 23, 12)));
+  PlayerPrefs::SetInt("currentMoney", std::numeric_limits<int>::max() - 100);
+  bonus->Clicked_Bonus_Button_Ok();
+  EXPECT_EQ(PlayerPrefs::GetInt("currentMoney"), std::numeric_limits<int>::max());
+  EXPECT_EQ(SV::currentMoney, std::numeric_limits<int>::max());
 }
 
 }  // namespace

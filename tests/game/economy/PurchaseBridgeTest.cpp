@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/LogCapture.h"
 #include "engine/services/DesktopPurchaseService.h"
@@ -128,6 +129,28 @@ TEST_F(PurchaseBridgeTest, PurchaseApprovedAfterLeavingTheShopIsStillGranted) {
   EXPECT_TRUE(desk.unfinished().empty());
   world.RemoveSubsystem(desk);
   engine::PurchaseService::SetCurrent(nullptr);
+}
+
+TEST_F(PurchaseBridgeTest, GrantsNearTheLimitStopAtTheLargestAmountInsteadOfWrapping) {
+  AddHolder();
+  MakeBridge();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  SV::currentMoney = 2147483147;
+  PlayerPrefs::SetInt("TotalCoinStatusValue", kMax - 500);
+  bridge->SetPurchaseID(Bridge::kProductIds[0]);
+  EXPECT_EQ(SV::currentMoney, kMax);
+  EXPECT_EQ(PlayerPrefs::GetInt("currentMoney"), kMax);
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalCoinStatusValue"), kMax);
+}
+
+TEST_F(PurchaseBridgeTest, AGrantThatCannotBeStoredStaysWithTheStore) {
+  MakeBridge();
+  engine::PlayerPrefs::SetStore(nullptr);  // every write throws
+  engine::Product product;
+  product.definition.id = kPack10K;
+  product.transactionID = "desktop.0123456789abcdef.1";
+  EXPECT_EQ(bridge->ProcessPurchase(product), engine::PurchaseProcessingResult::Pending);
+  engine::PlayerPrefs::SetStore(&store);
 }
 
 // The game is killed after the store's answer and before the frame's save: the next start

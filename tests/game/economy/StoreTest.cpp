@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/LogCapture.h"
 #include "engine/services/DesktopPurchaseService.h"
 #include "engine/services/Settings.h"
@@ -114,6 +116,14 @@ TEST_F(StoreTest, CartBelowZeroAsksForCoinsAndNoRestoresTheBalance) {
   Call("UI Root", "BuyButtonClick", Row("Buy", 1));
   Call("UI Root", "OnYesbuttonClick");
   EXPECT_TRUE(Shown("Panel_CoinsPackageScreen"));
+}
+
+TEST_F(StoreTest, CartBalanceNearTheLimitsStopsThereInsteadOfWrapping) {
+  const int kMin = std::numeric_limits<int>::min();
+  PlayerPrefs::SetInt("TotalCoinStatusValue", kMin + 500);
+  Open();
+  Call("UI Root", "PlusButtonClick", Row("Plus", 3));
+  EXPECT_EQ(Text("TotalCoinStatusPrice"), std::to_string(kMin));
 }
 
 TEST_F(StoreTest, DuplicateTransactionShowsTheFailedNoticeWhichHoldsTheBackKey) {

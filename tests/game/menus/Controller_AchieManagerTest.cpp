@@ -53,6 +53,26 @@ TEST_F(AchieManagerTest, FirstStartWritesTheFiveKeys) {
   EXPECT_EQ(store.GetInt("totalLicence", -1), 1);
 }
 
+TEST_F(AchieManagerTest, AMissingKeyGetsItsDefaultAndTheUnlockedTiersStay) {
+  const char* keys[] = {"achie_OpenCrash", "achie_OpenDistance", "achie_OpenDelivary",
+                        "achie_OpenCarValue", "totalLicence"};
+  for (const char* gone : keys) {
+    SCOPED_TRACE(gone);
+    Save(2, 3, 1, 4, 6);
+    store.DeleteKey(gone);
+    Controller_AchieManager* manager = Manager();
+    const std::string missing = gone;
+    EXPECT_EQ(manager->achie_OpenCrash, missing == "achie_OpenCrash" ? 0 : 2);
+    EXPECT_EQ(manager->achie_OpenDistance, missing == "achie_OpenDistance" ? 0 : 3);
+    EXPECT_EQ(manager->achie_OpenDelivary, missing == "achie_OpenDelivary" ? 0 : 1);
+    EXPECT_EQ(manager->achie_OpenCarValue, missing == "achie_OpenCarValue" ? 0 : 4);
+    EXPECT_EQ(store.GetInt("achie_OpenDistance", -1), missing == "achie_OpenDistance" ? 0 : 3);
+    EXPECT_TRUE(store.HasKey(gone));
+    world.Destroy(manager->gameObject());
+    world.Frame(0.02f);
+  }
+}
+
 TEST_F(AchieManagerTest, DistanceThresholdCountsFromTheLastUnlock) {
   Controller_AchieManager* manager = Manager();
   SV::totalDistance = 999;

@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kFrameKey = "killTest.frame";
 
 using killtest::IntegrityCheck;
-using killtest::kGrowingCounters;
 
 class KillTest : public GameSceneFixture {
  protected:
@@ -94,11 +93,7 @@ TEST_F(KillTest, KillsAtRandomMomentsOfPlayLoseNothing) {
     storedFrame = check.GetInt(kFrameKey);
     EXPECT_GE(storedFrame, lastCommitted) << "a commit that returned was lost";
     EXPECT_LE(storedFrame, lastCommitted + 1) << "a frame that was never committed";
-    for (const char* key : kGrowingCounters) {
-      int counter = check.GetInt(key);
-      EXPECT_GE(counter, last[key]) << key << " went backwards";
-      last[key] = counter;
-    }
+    EXPECT_EQ(killtest::CountersGoneBackwards(check, last), "");
   }
   EXPECT_GT(killsAfterACommit, kKills / 2) << "most kills should land in play, after commits";
 }
