@@ -11,7 +11,7 @@ ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: run test bench deps build format assets clean fuzz soak install
+.PHONY: run test bench deps build format assets clean fuzz soak install web run-web
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,19 @@ test: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTAXI_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ../../scripts/with-postgres $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The browser build (WebAssembly, WebGL 2) in build/web/game; its libraries are built once from
+# Debian's source packages and kept in build/web/prefix. WEB_JOBS compiles at a time.
+WEB_JOBS ?= 4
+
+web: build
+	@scripts/install-deps --web
+	scripts/web-libs $(WEB_JOBS)
+	scripts/web-build $(WEB_JOBS)
+
+# Serves the browser build with taxi-server on a free loopback port and prints its address.
+run-web: web
+	scripts/run-web $(RELEASE)
 
 # libFuzzer targets (clang, ASan + UBSan), FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
 FUZZ_SECONDS ?= 60

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "server/PostgresScoreStore.h"
 #include "server/SqliteScoreStore.h"
 #include "server/TaxiServer.h"
+#include "server/WebRoot.h"
 
 int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
   cli.add_option("--config", config, "ad lists and promoted games (JSON)")
       ->check(CLI::ExistingFile);
   cli.add_option("--port-file", portFile, "write the port here once listening");
+  std::string web;
+  cli.add_option("--web", web, "serve the browser build (make web: build/web/game) from here")
+      ->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
 
   // SIGINT and SIGTERM stop the server from a thread of its own, outside any signal handler.
@@ -57,6 +62,11 @@ int main(int argc, char** argv) {
   httplib::Server http;
   server::TaxiServer taxi(*store, settings);
   taxi.Install(http);
+  std::optional<server::WebRoot> page;
+  if (!web.empty()) {
+    page.emplace(web);
+    page->Install(http);
+  }
   const int bound =
       port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
   if (bound < 0) {
