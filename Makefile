@@ -38,6 +38,7 @@ web: build
 	@scripts/install-deps --web
 	scripts/web-libs $(WEB_JOBS)
 	scripts/web-build $(WEB_JOBS)
+	cd tests/web && npm ci --no-audit --no-fund --silent
 
 # Serves the browser build with taxi-server on a free loopback port and prints its address.
 run-web: web

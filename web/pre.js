@@ -66,6 +66,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.postRun = Module.postRun || [];
   Module.postRun.push(function () {
     status.style.display = 'none';
+    // SDL takes keys and clicks only once it has seen the window gain focus, and a page that
+    // has the focus from the start never says so.
+    if (document.hasFocus()) window.dispatchEvent(new FocusEvent('focus'));
     // The store commits at the end of a frame that changed it; a second later at most it is in
     // IndexedDB, and at once when the page is hidden or left.
     setInterval(persist, 1000);
@@ -78,7 +81,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // Browsers start sound only after the player's first touch, click or key.
   function resumeSound() {
     if (typeof AL === 'undefined' || !AL.contexts) return;
-    AL.contexts.forEach(function (context) {
+    Object.values(AL.contexts).forEach(function (context) {
       if (context && context.audioCtx.state === 'suspended') context.audioCtx.resume();
     });
   }
