@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <emscripten.h>
 
 #include "engine/core/StateDump.h"
@@ -10,6 +11,12 @@ extern "C" {
 // The device's tilt, -1..1 to the right.
 EMSCRIPTEN_KEEPALIVE void taxi_web_set_tilt(float x) {
   engine::Input::InjectTilt(x);
+}
+
+// The page's new size in CSS pixels, after a resize or a turn of the phone: the window follows,
+// and the renderer draws at the canvas's new size from the next frame.
+EMSCRIPTEN_KEEPALIVE void taxi_web_resize(int width, int height) {
+  if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, width, height);
 }
 
 // Writes the game state as JSON (scene, money, score...) to `path` in the page's file system,

@@ -1,6 +1,6 @@
 // The page's side of the browser build: the game's flags from the address, its servers at the
 // page's own origin, the progress folder kept in IndexedDB, tilt from the device, and the
-// canvas following the window.
+// game's window following the page's size.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 (function () {
@@ -18,16 +18,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (params.get(flag)) args.push('--' + flag, params.get(flag));
   });
   if (params.get('script')) args.push('--script', '/script.txt');
+  // The window fills the page.
+  args.push('--width', String(window.innerWidth), '--height', String(window.innerHeight));
   Module.arguments = args;
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
-
-  function fitCanvas() {
-    var scale = window.devicePixelRatio || 1;
-    canvas.width = Math.round(canvas.clientWidth * scale);
-    canvas.height = Math.round(canvas.clientHeight * scale);
-  }
 
   // Writes the progress folder to IndexedDB; one write at a time, and one more if a change
   // came while it ran.
@@ -93,9 +89,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (text) status.textContent = text;
   };
 
-  fitCanvas();
-  window.addEventListener('resize', fitCanvas);
-  window.addEventListener('orientationchange', fitCanvas);
+  function fitWindow() {
+    if (Module._taxi_web_resize) Module._taxi_web_resize(window.innerWidth, window.innerHeight);
+  }
+  window.addEventListener('resize', fitWindow);
+  window.addEventListener('orientationchange', fitWindow);
 
   // Tilt steering: the device's roll against the screen's orientation, 45 degrees for full lock.
   function onOrientation(event) {

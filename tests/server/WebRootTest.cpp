@@ -64,7 +64,9 @@ TEST_F(WebRootTest, OnlyFilesBelowTheFolderAreServedWithTheirTypes) {
     auto res = Get(c.path, false);
     ASSERT_TRUE(res) << c.path;
     EXPECT_EQ(res->status, c.status) << c.path;
-    if (c.status == 200) EXPECT_EQ(res->get_header_value("Content-Type"), c.type) << c.path;
+    if (c.status == 200) {
+      EXPECT_EQ(res->get_header_value("Content-Type"), c.type) << c.path;
+    }
     EXPECT_EQ(res->body.find("secret"), std::string::npos) << c.path;
   }
 }
