@@ -34,14 +34,14 @@ test: deps
 # Debian's source packages and kept in build/web/prefix. WEB_JOBS compiles at a time.
 WEB_JOBS ?= 4
 
-web: build
+web: deps
 	@scripts/install-deps --web
 	scripts/web-libs $(WEB_JOBS)
 	scripts/web-build $(WEB_JOBS)
 	cd tests/web && npm ci --no-audit --no-fund --silent
 
 # Serves the browser build with taxi-server on a free loopback port and prints its address.
-run-web: web
+run-web: build web
 	scripts/run-web $(RELEASE)
 
 # libFuzzer targets (clang, ASan + UBSan), FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
