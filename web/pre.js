@@ -90,14 +90,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
 
   function fitWindow() {
-    if (Module._taxi_web_resize) Module._taxi_web_resize(window.innerWidth, window.innerHeight);
+    if (runtimeInitialized) Module._taxi_web_resize(window.innerWidth, window.innerHeight);
   }
   window.addEventListener('resize', fitWindow);
   window.addEventListener('orientationchange', fitWindow);
 
   // Tilt steering: the device's roll against the screen's orientation, 45 degrees for full lock.
   function onOrientation(event) {
-    if (event.beta === null || !Module._taxi_web_set_tilt) return;
+    if (event.beta === null || !runtimeInitialized) return;
     var angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
     var roll = angle === 90 ? event.beta : angle === -90 || angle === 270 ? -event.beta : event.gamma;
     Module._taxi_web_set_tilt(Math.max(-1, Math.min(1, roll / 45)));
