@@ -11,7 +11,8 @@ ASAN := build/asan
 # The render tests and benchmark draw with Mesa's software renderer on a virtual screen.
 XVFB := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: run test bench deps configure build format assets clean fuzz soak install monkey sweep
+.PHONY: run test bench deps configure build format assets clean fuzz soak install monkey sweep \
+	web run-web
 
 deps:
 	@scripts/install-deps
@@ -46,6 +47,20 @@ monkey: deps
 	cmake --build $(ASAN) -j $(JOBS) --target test_monkey
 	cd $(ASAN) && TAXI_MONKEY_STEPS=$(MONKEY_STEPS) TAXI_MONKEY_SEED=$(MONKEY_SEED) $(XVFB) \
 	    ctest --output-on-failure -R '^MonkeyTest[.]'
+
+# The browser build (WebAssembly, WebGL 2) in build/web/game; its libraries are built once from
+# Debian's source packages and kept in build/web/prefix. WEB_JOBS compiles at a time.
+WEB_JOBS ?= 4
+
+web: deps
+	@scripts/install-deps --web
+	scripts/web-libs $(WEB_JOBS)
+	scripts/web-build $(WEB_JOBS)
+	cd tests/web && npm ci --no-audit --no-fund --silent
+
+# Serves the browser build with taxi-server on a free loopback port and prints its address.
+run-web: build web
+	scripts/run-web $(RELEASE)
 
 # libFuzzer targets (clang, ASan + UBSan), FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
 FUZZ_SECONDS ?= 60

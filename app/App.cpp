@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/FrameLoop.h"
 #include "app/InputScript.h"
 #include "app/ScriptActions.h"
 #include "app/UiActions.h"
@@ -357,12 +358,16 @@ int RunApp(int argc, char** argv) {
       };
       std::size_t scenesReported = 0;
       bool screenshotWaits = false;  // the last frame loaded a scene and was not drawn
-      for (int frame = 0; (more(frame) || screenshotWaits) && !world.quitRequested(); ++frame) {
+      int frame = 0;
+      RunFrames([&] {
+        if (!(more(frame) || screenshotWaits) || world.quitRequested()) return false;
         float frameTime = dt;
-        if (!fixedStep) {
+        if (!fixedStep && !HostPacesFrames()) {
           // At most 60 frames a second, also in a window whose driver does not wait for vsync:
           // the game's timers and animations are tuned for that rate.
           std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+        }
+        if (!fixedStep) {
           auto now = std::chrono::steady_clock::now();
           frameTime = std::chrono::duration<float>(now - last).count();
           last = now;
@@ -383,7 +388,9 @@ int RunApp(int argc, char** argv) {
                              std::chrono::steady_clock::now() - processStart)
                              .count();
         }
-      }
+        ++frame;
+        return true;
+      });
       if (!o.profile.empty() && !WriteProfile(o.profile, profile, firstFrameMs)) status = 1;
       if (!o.dumpState.empty() && !engine::StateDump::Write(world, o.dumpState)) status = 1;
     } catch (const engine::SceneLoadError& e) {

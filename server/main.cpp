@@ -4,16 +4,20 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "server/FeedbackRelay.h"
 #include "server/GatedHttpServer.h"
 #include "server/LinkPages.h"
 #include "server/PostgresScoreStore.h"
 #include "server/SqliteScoreStore.h"
 #include "server/TaxiServer.h"
+#include "server/WebRoot.h"
 
 int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
@@ -37,7 +41,25 @@ int main(int argc, char** argv) {
   cli.add_option("--config", config, "ad lists and promoted games (JSON)")
       ->check(CLI::ExistingFile);
   cli.add_option("--port-file", portFile, "write the port here once listening");
+  std::string web;
+  cli.add_option("--web", web, "serve the browser build (make web: build/web/game) from here")
+      ->check(CLI::ExistingDirectory);
+  server::SmtpRelaySettings smtp;
+  cli.add_option("--smtp-host", smtp.host,
+                 "SMTP server for the players' feedback (POST /feedback); password from "
+                 "TAXI_SMTP_PASSWORD");
+  cli.add_option("--smtp-port", smtp.port, "its port")->check(CLI::Range(1, 65535));
+  cli.add_option("--smtp-user", smtp.user, "its account name");
+  cli.add_option("--smtp-tls", smtp.security, "starttls, implicit or none (this machine only)")
+      ->check(CLI::IsMember({"starttls", "implicit", "none"}));
+  cli.add_option("--feedback-from", smtp.from, "the sender address of feedback mail");
+  cli.add_option("--feedback-to", smtp.to, "the support address that feedback goes to");
   CLI11_PARSE(cli, argc, argv);
+  if (!smtp.host.empty() && (smtp.from.empty() || smtp.to.empty())) {
+    std::cerr << "taxi-server: --smtp-host needs --feedback-from and --feedback-to\n";
+    return 2;
+  }
+  if (const char* password = std::getenv("TAXI_SMTP_PASSWORD")) smtp.password = password;
 
   // SIGINT and SIGTERM stop the server from a thread of its own, outside any signal handler.
   sigset_t stopSignals;
@@ -68,6 +90,13 @@ int main(int argc, char** argv) {
   server::TaxiServer taxi(*store, settings);
   taxi.Install(http);
   pages.Install(http);
+  server::FeedbackRelay feedback(server::FeedbackRelay::SmtpSender(smtp));
+  feedback.Install(http);
+  std::optional<server::WebRoot> page;
+  if (!web.empty()) {
+    page.emplace(web);
+    page->Install(http);
+  }
   const int bound = http.Bind(host, port);
   if (bound < 0) {
     std::cerr << "taxi-server: cannot listen on " << host << ":" << port << '\n';

@@ -119,7 +119,8 @@ void OpenALAudioBackend::Sync(const AudioSource& source, const AudioPose& pose) 
   if (source.isPlaying() && voice.clip) {
     if (voice.playSerial != source.playSerial()) {
       voice.playSerial = source.playSerial();
-      alSourceStop(voice.source);
+      // Rewound rather than only stopped: the browser's OpenAL cannot seek a stopped source.
+      alSourceRewind(voice.source);
       alSourcef(voice.source, AL_SEC_OFFSET, source.time());
       alSourcePlay(voice.source);
     } else if (state == AL_PAUSED) {

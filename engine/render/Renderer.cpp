@@ -62,6 +62,7 @@ std::vector<uint8_t> HalfSizeRgba(const std::vector<uint8_t>& pixels, int width,
   return half;
 }
 
+#ifndef __EMSCRIPTEN__
 // Which channel each of red, green, blue and alpha reads, on the bound 2D texture.
 void SetSwizzle(const GLint (&channels)[4]) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, channels[0]);
@@ -69,6 +70,7 @@ void SetSwizzle(const GLint (&channels)[4]) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, channels[2]);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, channels[3]);
 }
+#endif
 
 template <class Handle>
 Handle* LiveHandle(std::unique_ptr<GpuHandle>& slot) {
@@ -80,7 +82,12 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 
 GLuint Compile(GLenum type, const std::string& defines, const std::string& source,
                const std::string& shaderName) {
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 takes GLSL ES 3.00; the stages share uniforms, so both name one precision.
+  std::string full = "#version 300 es\nprecision highp float;\n" + defines + source;
+#else
   std::string full = "#version 330 core\n" + defines + source;
+#endif
   const char* text = full.c_str();
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &text, nullptr);
@@ -603,6 +610,18 @@ unsigned Renderer::TextureFor(Texture2D& texture) {
   glBindTexture(GL_TEXTURE_2D, name->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const void* pixels = texture.rawData().empty() ? nullptr : texture.rawData().data();
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 has no texture swizzle: shaders see white with that alpha only in RGBA.
+  std::vector<uint8_t> whitened;
+  if (texture.format() == TextureFormat::Alpha8 && pixels) {
+    whitened.assign(texture.rawData().size() * 4, 255);
+    for (size_t i = 0; i < texture.rawData().size(); ++i)
+      whitened[i * 4 + 3] = texture.rawData()[i];
+    pixels = whitened.data();
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels);
+#else
   if (texture.format() == TextureFormat::Alpha8) {
     // A quarter of the memory of RGBA; the swizzle makes shaders see white with that alpha.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width(), texture.height(), 0, GL_RED,
@@ -615,6 +634,7 @@ unsigned Renderer::TextureFor(Texture2D& texture) {
     const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
     SetSwizzle(identity);
   }
+#endif
   const bool point = texture.filterMode == FilterMode::Point;
   GLint magnify = point ? GL_NEAREST : GL_LINEAR;
   GLint minify = magnify;

@@ -19,6 +19,10 @@
 #include <random>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 
 extern char** environ;
@@ -267,6 +271,11 @@ bool DesktopDevice::OpenURL(const std::string& url) {
 }
 
 bool DesktopDevice::LaunchOpener(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+  // In a page the browser is the opener: a new tab that cannot reach back into the game's.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return true;
+#else
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -298,6 +307,7 @@ bool DesktopDevice::LaunchOpener(const std::string& url) {
     }
   }).detach();
   return true;
+#endif
 }
 
 void DesktopDevice::Quit() {

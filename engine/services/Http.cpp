@@ -1,6 +1,10 @@
 #include "engine/services/Http.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/web/FetchHttp.h"
+#else
 #include "engine/services/CurlHttp.h"
+#endif
 
 namespace engine {
 namespace {
@@ -16,7 +20,11 @@ Http::~Http() = default;
 
 Http& Http::Current() {
   std::unique_ptr<Http>& http = Installed();
+#ifdef __EMSCRIPTEN__
+  if (!http) http = std::make_unique<FetchHttp>();
+#else
   if (!http) http = std::make_unique<CurlHttp>();
+#endif
   return *http;
 }
 

@@ -1,7 +1,11 @@
 #include "engine/services/Mailer.h"
 
 #include "engine/services/Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/RelayMailer.h"
+#else
 #include "engine/services/SmtpMailer.h"
+#endif
 
 namespace engine {
 namespace {
@@ -17,8 +21,13 @@ Mailer::~Mailer() = default;
 
 Mailer& Mailer::Current() {
   std::unique_ptr<Mailer>& mailer = CurrentMailer();
+#ifdef __EMSCRIPTEN__
+  if (!mailer)
+    mailer = std::make_unique<RelayMailer>(Settings::Current().GetString("mail.relayUrl"));
+#else
   if (!mailer)
     mailer = std::make_unique<SmtpMailer>(SmtpSettings::FromSettings(Settings::Current()));
+#endif
   return *mailer;
 }
 

@@ -1,0 +1,80 @@
+#include "engine/web/RelayMailer.h"
+
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <utility>
+
+#include "engine/services/FormEncoding.h"
+
+namespace engine {
+namespace {
+
+constexpr unsigned long kTimeoutMs = 30000;
+
+// One mail on its way: the form must live until the browser has sent it.
+struct Relay {
+  std::shared_ptr<MailSend> send = std::make_shared<MailSend>();
+  std::string form;
+};
+
+// Closing a fetch that the browser has not marked done (a time-out) calls the error handler once
+// more; the cleared userData makes that call return at once.
+void Finish(emscripten_fetch_t* fetch, bool ok, std::string error) {
+  std::unique_ptr<Relay> relay(static_cast<Relay*>(fetch->userData));
+  if (!relay) return;
+  fetch->userData = nullptr;
+  relay->send->ok = ok;
+  relay->send->error = std::move(error);
+  relay->send->done = true;
+  emscripten_fetch_close(fetch);
+}
+
+void Succeeded(emscripten_fetch_t* fetch) {
+  const bool ok = fetch->status >= 200 && fetch->status < 300;
+  Finish(fetch, ok, ok ? "" : "the mail relay answered HTTP " + std::to_string(fetch->status));
+}
+
+void Failed(emscripten_fetch_t* fetch) {
+  Finish(fetch, false,
+         fetch->status == 429 ? std::string("too many mails: try again later")
+         : fetch->status != 0 ? "the mail relay answered HTTP " + std::to_string(fetch->status)
+                              : std::string("cannot reach the mail relay"));
+}
+
+}  // namespace
+
+RelayMailer::RelayMailer(std::string relayUrl) : relayUrl_(std::move(relayUrl)) {}
+
+std::shared_ptr<const MailSend> RelayMailer::Send(const MailMessage& message) {
+  auto relay = std::make_unique<Relay>();
+  std::shared_ptr<MailSend> send = relay->send;
+  if (relayUrl_.empty()) {
+    send->error = "no mail relay is set";
+    send->done = true;
+    return send;
+  }
+  relay->form = EncodeForm({{"subject", message.subject}, {"body", message.body}});
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "POST");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.timeoutMSecs = kTimeoutMs;
+  static const char* kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded",
+                                       nullptr};
+  attr.requestHeaders = kFormHeaders;
+  attr.requestData = relay->form.data();
+  attr.requestDataSize = relay->form.size();
+  attr.onsuccess = &Succeeded;
+  attr.onerror = &Failed;
+  attr.userData = relay.get();
+  if (!emscripten_fetch(&attr, relayUrl_.c_str())) {
+    send->error = "cannot reach the mail relay";
+    send->done = true;
+    return send;
+  }
+  relay.release();  // the browser's callbacks own it now
+  return send;
+}
+
+}  // namespace engine
