@@ -1,6 +1,8 @@
 #include "engine/audio/OpenALAudioBackend.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,12 +13,15 @@
 namespace engine {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // Without a sound card, ALSA and OpenAL Soft each print why on stderr before our own one line
 // says so. OpenAL Soft loads ALSA itself; loading it first (and keeping it) lets us hand it a
 // quiet error handler. A player's own ALSOFT_LOGLEVEL still wins.
 void QuietSoundLibraryMessages() {
+#ifndef __EMSCRIPTEN__  // the browser's sound has no ALSA below it
   setenv("ALSOFT_LOGLEVEL", "0", 0);
   using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetErrorHandler = int (*)(ErrorHandler);
@@ -25,6 +30,7 @@ void QuietSoundLibraryMessages() {
   if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
     set(IgnoreAlsaMessage);
   }
+#endif
 }
 
 }  // namespace

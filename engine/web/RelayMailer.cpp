@@ -3,6 +3,7 @@
 #include <emscripten/fetch.h>
 
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/services/FormEncoding.h"
@@ -18,12 +19,19 @@ struct Relay {
   std::string form;
 };
 
-// Closing a fetch that the browser has not marked done (a time-out) calls the error handler once
-// more; the cleared userData makes that call return at once.
+// The fetches still under way, by the send they report to, so that a send can be cancelled.
+std::unordered_map<const MailSend*, emscripten_fetch_t*>& UnderWay() {
+  static std::unordered_map<const MailSend*, emscripten_fetch_t*> fetches;
+  return fetches;
+}
+
+// Closing a fetch that the browser has not marked done (a time-out, a cancel) calls the error
+// handler once more; the cleared userData makes that call return at once.
 void Finish(emscripten_fetch_t* fetch, bool ok, std::string error) {
   std::unique_ptr<Relay> relay(static_cast<Relay*>(fetch->userData));
   if (!relay) return;
   fetch->userData = nullptr;
+  UnderWay().erase(relay->send.get());
   relay->send->ok = ok;
   relay->send->error = std::move(error);
   relay->send->done = true;
@@ -68,13 +76,22 @@ std::shared_ptr<const MailSend> RelayMailer::Send(const MailMessage& message) {
   attr.onsuccess = &Succeeded;
   attr.onerror = &Failed;
   attr.userData = relay.get();
-  if (!emscripten_fetch(&attr, relayUrl_.c_str())) {
+  emscripten_fetch_t* fetch = emscripten_fetch(&attr, relayUrl_.c_str());
+  if (!fetch) {
     send->error = "cannot reach the mail relay";
     send->done = true;
     return send;
   }
   relay.release();  // the browser's callbacks own it now
+  UnderWay()[send.get()] = fetch;
   return send;
+}
+
+void RelayMailer::Cancel(const MailSend& send) {
+  const auto found = UnderWay().find(&send);
+  if (found == UnderWay().end()) return;
+  emscripten_fetch_t* fetch = found->second;
+  Finish(fetch, false, "cancelled");
 }
 
 }  // namespace engine

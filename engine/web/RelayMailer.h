@@ -15,6 +15,7 @@ class RelayMailer : public Mailer {
   explicit RelayMailer(std::string relayUrl);
 
   std::shared_ptr<const MailSend> Send(const MailMessage& message) override;
+  void Cancel(const MailSend& send) override;
 
  private:
   std::string relayUrl_;
