@@ -133,8 +133,17 @@ bool WalkDirection(Focus& focus, FocusNavigator::Direction& direction) {
   return false;
 }
 
+// A text field pressed so takes the typing, as one the pointer pressed does.
 void PressLikeAClick(UIButton& button) {
   if (button.Press() && button.Release()) button.Click();
+  if (UIInput* field = button.gameObject().GetComponent<UIInput>()) field->Select();
+}
+
+// A field the focus leaves no longer takes the typing keys.
+void MoveTo(Focus& focus, UIButton* button) {
+  UIInput* selected = UIInput::selection();
+  if (selected && &selected->gameObject() != &button->gameObject()) selected->Deselect();
+  focus.button = button;
 }
 
 }  // namespace
@@ -206,12 +215,12 @@ void FocusNavigator::Update() {
   const int count = static_cast<int>(candidates.size());
   if (tab) {
     const bool back = Input::GetKey("left shift") || Input::GetKey("right shift");
-    focus.button = candidates[(from + (back ? count - 1 : 1)) % count].button;
+    MoveTo(focus, candidates[(from + (back ? count - 1 : 1)) % count].button);
     return;
   }
   std::vector<Rect> boxes;
   for (const Candidate& c : candidates) boxes.push_back(c.box);
-  focus.button = candidates[Step(boxes, from, direction)].button;
+  MoveTo(focus, candidates[Step(boxes, from, direction)].button);
 }
 
 UIButton* FocusNavigator::focused() {

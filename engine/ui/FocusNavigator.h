@@ -32,8 +32,8 @@ struct FocusSettings {
   std::vector<std::string> press = {"gamepad a", "return"};
   float stickPush = 0.5f;  // of the left stick's travel: one step of the focus
   float stickRest = 0.3f;  // of its travel: below it the stick may step again
-  Color frameColor = {1.0f, 0.82f, 0.1f, 1.0f};
-  float frameWidth = 4;    // UI units
+  Color frameColor = Color::white();
+  float frameWidth = 5;    // UI units
   float framePadding = 6;  // UI units between the button's hit area and the frame
 };
 

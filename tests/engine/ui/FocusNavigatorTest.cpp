@@ -10,6 +10,7 @@
 #include "engine/ui/InputOwner.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDrawList.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UISprite.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -209,6 +210,20 @@ TEST_F(FocusNavigatorTest, BIsBackExceptOnTheScreenWhileItDrives) {
   world.Frame(1 / 60.0f);
   Tap("gamepad b");
   EXPECT_EQ(keys->promptBacks, 1) << "a pause screen over the round takes B as back";
+}
+
+TEST_F(FocusNavigatorTest, APressedFieldTakesTheTypingTillTheFocusLeavesIt) {
+  auto* field = left->gameObject().AddComponent<UIInput>();
+  Tap("tab");
+  Tap("tab");
+  ASSERT_EQ(FocusName(), "Left");
+  Tap("return");
+  EXPECT_TRUE(field->isSelected());
+  Tap("return");
+  EXPECT_EQ(Clicked(), std::vector<std::string>{"Left"}) << "the field's Return is its own";
+  Tap("tab");
+  EXPECT_EQ(FocusName(), "Right");
+  EXPECT_FALSE(field->isSelected());
 }
 
 TEST_F(FocusNavigatorTest, AFrameShowsRoundTheFocusedButton) {
