@@ -1,11 +1,13 @@
 #include "engine/ui/InputLayer.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/UIInput.h"
 
 namespace engine {
@@ -17,6 +19,11 @@ struct Layers {
   const InputLayer* frameOwner = nullptr;
   int changedFrame = -1;
   int changedAfterResets = -1;  // Time::resets then
+  // The keys the owner read in the frame `readFrame` (after `readAfterResets` resets).
+  std::vector<std::string> readKeys;
+  int readFrame = -1;
+  int readAfterResets = -1;
+  bool screenDrives = false;
 
   bool changedThisFrame() const {
     return Time::inFrame && changedFrame == Time::frameCount && changedAfterResets == Time::resets;
@@ -115,10 +122,34 @@ bool InputLayer::IsTypingKey(std::string_view name) {
 
 void InputLayer::Reset() {
   State() = Layers{};
+  FocusNavigator::Reset();
+}
+
+bool InputLayer::ReadThisFrame(std::string_view key) {
+  const Layers& layers = State();
+  if (layers.readFrame != Time::frameCount || layers.readAfterResets != Time::resets) return false;
+  const std::string name = Input::NormalizeKeyName(key);
+  return std::find(layers.readKeys.begin(), layers.readKeys.end(), name) != layers.readKeys.end();
+}
+
+void InputLayer::SetScreenDrives(bool drives) {
+  State().screenDrives = drives;
+}
+
+bool InputLayer::screenDrives() {
+  return State().screenDrives;
 }
 
 bool InputLayer::Receives(std::string_view key) const {
   if (!ownsInput()) return false;
+  Layers& layers = State();
+  if (layers.readFrame != Time::frameCount || layers.readAfterResets != Time::resets) {
+    layers.readKeys.clear();
+    layers.readFrame = Time::frameCount;
+    layers.readAfterResets = Time::resets;
+  }
+  layers.readKeys.push_back(Input::NormalizeKeyName(key));
+  if (FocusNavigator::Takes(key, *this)) return false;
   const UIInput* field = UIInput::selection();
   return !(field && Reaches(field->gameObject()) && IsTypingKey(key));
 }
@@ -132,7 +163,9 @@ bool InputLayer::GetKeyDown(std::string_view name) const {
 }
 
 bool InputLayer::backPressed() const {
-  return ownsInput() && Input::backPressed();
+  if (!ownsInput()) return false;
+  const bool bIsBack = !(isScreen_ && State().screenDrives);
+  return Input::backPressed() || (bIsBack && Input::GetKeyDown("gamepad b"));
 }
 
 bool InputLayer::confirmPressed() const {

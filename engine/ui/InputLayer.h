@@ -15,7 +15,8 @@ class GameObject;
 // the topmost one owns all input and the layers below read nothing. A change of owner made
 // while a frame runs takes effect with the next frame, so the key that opens or closes a
 // prompt never also works the layer it uncovers. A focused text field takes the typing keys
-// (printable keys, Return, Backspace) from the layer it lies in.
+// (printable keys, Return, Backspace) from the layer it lies in; a focus shown by the
+// FocusNavigator takes the keys that press it.
 class InputLayer {
  public:
   // Above every UI root: the ad cards and the store's dialog.
@@ -44,6 +45,7 @@ class InputLayer {
   // Input as the layer receives it: nothing unless it owns this frame's input.
   bool GetKey(std::string_view name) const;
   bool GetKeyDown(std::string_view name) const;
+  // The back key, or the gamepad's B unless the layer is the screen's while it drives.
   bool backPressed() const;
   // Return or the gamepad's A went down this frame.
   bool confirmPressed() const;
@@ -62,6 +64,12 @@ class InputLayer {
   static bool Reaches(const GameObject& object);
   // Whether this frame's owner is the screen's layer or a layer inside `root`'s UI.
   static bool OwnerWithin(const GameObject& root);
+  // Whether this frame's owner has read `key` so far this frame: a shortcut of its own.
+  static bool ReadThisFrame(std::string_view key);
+  // While the screen's layer drives (a vehicle under the player's hands), its gamepad B is a
+  // driving button, not back, and no focus walks over its buttons.
+  static void SetScreenDrives(bool drives);
+  static bool screenDrives();
   // Keys a focused text field takes for itself.
   static bool IsTypingKey(std::string_view name);
   // Hides every layer; tests start from here.

@@ -57,7 +57,7 @@ void PurchaseDialog::PollInput() {
   const bool releasedOnBuy = click && pressedOnBuy_ && BuyRect().Contains(pointer.position);
   const bool releasedOnCancel =
       click && pressedOnCancel_ && CancelRect().Contains(pointer.position);
-  if (releasedOnBuy || input_.GetKeyDown("return")) {
+  if (releasedOnBuy || input_.confirmPressed()) {
     Answer(true);
   } else if (releasedOnCancel || input_.GetKeyDown("backspace") || input_.backPressed()) {
     Answer(false);

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflector.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/UIWidget.h"
 
 namespace engine {
@@ -80,6 +81,11 @@ void UIButton::Reflect(Reflector& r) {
 
 void UIButton::OnDisable() {
   pressed_ = false;
+  FocusNavigator::Forget(*this);
+}
+
+void UIButton::OnDestroy() {
+  FocusNavigator::Forget(*this);
 }
 
 }  // namespace engine

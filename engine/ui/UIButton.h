@@ -44,6 +44,7 @@ class UIButton : public Behaviour {
 
   void Reflect(Reflector& r) override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   bool CanReceive() const;

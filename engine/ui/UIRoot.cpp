@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflector.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/InputLayer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDrawList.h"
@@ -53,6 +54,7 @@ void UIRoot::BuildDrawList(UIDrawList& list) {
                    [](const UIWidget* a, const UIWidget* b) { return a->depth < b->depth; });
   float scale = pixelsPerUnit();
   for (UIWidget* widget : widgets) widget->Fill(list, LocalToScreen(widget->transform()), scale);
+  FocusNavigator::DrawFrame(*this, list);
 }
 
 UIButton* UIRoot::ButtonAt(Vector2 screen) {
@@ -106,6 +108,11 @@ void UIRoot::Update() {
     // A press that became a drag or a swipe is no click.
     if (ButtonAt(pointer.position) == button && !pointer.dragged()) button->Click();
   }
+}
+
+void UIRoot::LateUpdate() {
+  // After every behaviour read its keys, so the focus walks only with the keys left free.
+  FocusNavigator::Update();
 }
 
 void UIRoot::OnEnable() {

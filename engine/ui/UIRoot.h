@@ -43,6 +43,8 @@ class UIRoot : public Behaviour {
 
   void Reflect(Reflector& r) override;
   void Update() override;
+  // Walks the gamepad's and the keyboard's focus, once a frame whichever root runs first.
+  void LateUpdate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

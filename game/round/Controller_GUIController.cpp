@@ -220,8 +220,14 @@ void Controller_GUIController::Update() {
   }
   if (showStatTime <= SV::currentTime) ShowNextStat();
   HandleScreenKeys();
+  // While the taxi drives, the gamepad's B brakes and its A throttles: no menu reads them.
+  engine::InputLayer::SetScreenDrives(SV::currentGameState == SV::GAME_PLAY);
   SV::FollowDrivingInput();
   ShowPressedButtons();
+}
+
+void Controller_GUIController::OnDestroy() {
+  engine::InputLayer::SetScreenDrives(false);
 }
 
 void Controller_GUIController::ShowNextStat() {

@@ -146,6 +146,7 @@ class Controller_GUIController : public engine::Behaviour {
   void Reflect(engine::Reflector& r) override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void FindScreens();

@@ -8,6 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRoot.h"
 #include "tests/game/menus/MenuFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,6 +60,60 @@ class GamepadFlowTest : public MenuFixture {
     SDL_JoystickSetVirtualAxis(pad, axis, static_cast<Sint16>(value * 32767));
   }
 
+  // A tap of a pad button: down for a few frames, then up for a few.
+  void Tap(SDL_GameControllerButton button) {
+    Button(button, true);
+    for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+    Button(button, false);
+    for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+  }
+  // Where a button's centre shows, in screen px (y down).
+  static engine::Vector2 ScreenCentre(const engine::UIButton& button) {
+    const auto* root = button.gameObject().GetComponentInParent<engine::UIRoot>();
+    return engine::Vector2(
+        root->LocalToScreen(button.transform()).MultiplyPoint3x4(engine::Vector3::zero()));
+  }
+  std::string FocusName() const {
+    const engine::UIButton* focus = engine::FocusNavigator::focused();
+    return focus ? focus->gameObject().name() : "none";
+  }
+  // The object at `path` below the object named `parent`; null if there is none.
+  engine::GameObject* Object(const std::string& parent, const std::string& path) const {
+    engine::GameObject* above = world.Find(parent);
+    engine::Transform* found = above ? above->transform().Find(path) : nullptr;
+    return found ? &found->gameObject() : nullptr;
+  }
+  bool Showing(const std::string& parent, const std::string& path) const {
+    const engine::GameObject* object = Object(parent, path);
+    return object && object->activeInHierarchy();
+  }
+  // Frames until that object shows, for at most `seconds`.
+  bool WaitFor(const std::string& parent, const std::string& path, float seconds = 20) {
+    for (float t = 0; t < seconds && !Showing(parent, path); t += kFrame) world.Frame(kFrame);
+    return Showing(parent, path);
+  }
+  // Walks the focus with the d-pad to the shown button at `path` below `parent`, as a player
+  // who looks at the screen would, and presses it with A.
+  void Press(const std::string& parent, const std::string& path) {
+    ASSERT_TRUE(WaitFor(parent, path)) << parent << "/" << path;
+    engine::GameObject* target = Object(parent, path);
+    // A screen just come up may still be taking over the input: look again, as a player would.
+    for (int look = 0; look < 3 && !engine::FocusNavigator::focused(); ++look) {
+      Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
+    for (int step = 0; step < 12 && engine::FocusNavigator::focused() &&
+                       &engine::FocusNavigator::focused()->gameObject() != target;
+         ++step) {
+      const engine::Vector2 way = ScreenCentre(*target->GetComponent<engine::UIButton>()) -
+                                  ScreenCentre(*engine::FocusNavigator::focused());
+      Tap(std::abs(way.y) >= std::abs(way.x)
+              ? (way.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP)
+              : (way.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+    }
+    ASSERT_EQ(FocusName(), target->name()) << "the d-pad walks to " << path;
+    Tap(SDL_CONTROLLER_BUTTON_A);
+  }
+
   SDL_Joystick* pad = nullptr;
   engine::InputSystem input;
   engine::PhysicsWorld physics;
@@ -104,6 +161,41 @@ TEST_F(GamepadFlowTest, AFreshStartReachesARoundAndDrivesWithTheGamepadAlone) {
   Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
   Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
   world.Frame(kFrame);
+}
+
+// The same start walked button by button: the d-pad moves the focus, A presses what it shows,
+// B leaves a page; in the round B brakes and Start pauses.
+TEST_F(GamepadFlowTest, TheDpadWalksEveryScreenFromTheConsentToTheRound) {
+  world.LoadSceneNow("Scene_Engine");
+  Press("Panel_PrivacyPolicy", "Button_OK");
+  Press("privacy_policy_prompt", "Button_Accept");
+  Press("DailyBonus", "Panel/Ok");
+  Press("MainMenu", "Butons_MainMenu/Button_Next");
+  Press("MainMenu", "Butons_MainMenu/Button_Prev");
+  Press("MainMenu", "Button_About");
+  ASSERT_TRUE(WaitFor("AboutMenu", "Button_Back"));
+  Tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_TRUE(WaitFor("MainMenu", "Button_About", 2)) << "B goes back";
+  Press("MainMenu", "Butons_MainMenu/Button_Current");
+  Press("Background", "Button_Exit");
+  EXPECT_EQ(world.sceneName(), "Scene_Garage");
+  ASSERT_TRUE(WaitFor("Tutorial", "Next"));
+  EXPECT_EQ(world.sceneName(), "Scene_Game");
+  for (int page = 0; page < 10 && Showing("Tutorial", "Next"); ++page) Press("Tutorial", "Next");
+  Press("Tutorial", "Done");
+  Press("Control_Option", "Ok");
+  for (int frame = 0; frame < 50 && SV::currentGameState != SV::GAME_PLAY; ++frame) {
+    world.Frame(kFrame);
+  }
+  ASSERT_EQ(SV::currentGameState, SV::GAME_PLAY);
+
+  Tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(SV::currentGameState, SV::GAME_PLAY) << "B brakes: it never pauses the round";
+  EXPECT_EQ(FocusName(), "none") << "no focus walks over the round while it drives";
+  Tap(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(SV::currentGameState, SV::GAME_PAUSE);
+  Tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(SV::currentGameState, SV::GAME_PLAY) << "B leaves the pause screen";
 }
 
 }  // namespace

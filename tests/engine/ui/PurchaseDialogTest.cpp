@@ -78,5 +78,19 @@ TEST_F(PurchaseDialogTest, KeysAnswerAndASecondQuestionIsTurnedDown) {
   EXPECT_EQ(answer, true);
 }
 
+TEST_F(PurchaseDialogTest, TheGamepadAnswersAsTheKeysDo) {
+  const struct {
+    const char* key;
+    bool buy;
+  } cases[] = {{"gamepad a", true}, {"gamepad b", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Ask();
+    KeyFrame(c.key);
+    EXPECT_EQ(answer, c.buy);
+    EXPECT_FALSE(dialog.showing());
+  }
+}
+
 }  // namespace
 }  // namespace engine
