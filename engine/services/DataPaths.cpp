@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <vector>
 
 namespace engine {
@@ -44,6 +46,21 @@ std::string DefaultPrefsPath() {
 
 std::string DefaultUserSettingsPath() {
   return BaseDirectory("XDG_CONFIG_HOME", ".config") + "/" + kAppFolder + "/settings.json";
+}
+
+std::string DamagedCopyName(const std::string& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = path + ".corrupt-" + stamp;
+  std::string name = base;
+  std::error_code error;
+  for (int copy = 2; std::filesystem::exists(name, error); ++copy) {
+    name = base + "-" + std::to_string(copy);
+  }
+  return name;
 }
 
 }  // namespace engine

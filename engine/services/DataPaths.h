@@ -12,5 +12,8 @@ std::string DefaultDataDirectory();
 std::string DefaultPrefsPath();
 // $XDG_CONFIG_HOME/taxi/settings.json, else $HOME/.config/taxi/settings.json.
 std::string DefaultUserSettingsPath();
+// A free name beside `path` for a damaged copy of it: `path`.corrupt-<UTC time>, with -2, -3 ...
+// after it when that is taken.
+std::string DamagedCopyName(const std::string& path);
 
 }  // namespace engine

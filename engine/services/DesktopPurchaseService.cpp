@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/services/DataPaths.h"
 #include "engine/services/SettingsError.h"
 
 namespace engine {
@@ -39,26 +40,6 @@ std::string RandomRunId() {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
   return text;
-}
-
-std::string UtcTimestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
-// A free name beside `path` for a damaged copy of it.
-std::string AsideName(const std::string& path) {
-  std::string base = path + ".corrupt-" + UtcTimestamp();
-  std::string aside = base;
-  std::error_code error;
-  for (int copy = 2; std::filesystem::exists(aside, error); ++copy) {
-    aside = base + "-" + std::to_string(copy);
-  }
-  return aside;
 }
 
 }  // namespace
@@ -286,7 +267,7 @@ void DesktopPurchaseService::LoadLedger() {
   ledger_ = std::move(reading.ledger);
   if (reading.damage == StoreLedger::Damage::None) return;
   // A damaged ledger is kept as it was found, never written over.
-  const std::string aside = AsideName(ledgerPath_);
+  const std::string aside = DamagedCopyName(ledgerPath_);
   if (reading.damage == StoreLedger::Damage::OneCopy) {
     std::filesystem::copy_file(ledgerPath_, aside, error);
     Log::Error("store: the ledger " + ledgerPath_ + " is damaged (" + reading.problem +

@@ -19,6 +19,7 @@
 #include "engine/core/Crc32.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/services/DataPaths.h"
 
 namespace engine {
 namespace {
@@ -27,15 +28,6 @@ namespace {
 enum class Kind : int { Int = 0, Float = 1, String = 2 };
 
 using Rows = std::vector<std::vector<std::string>>;
-
-std::string UtcTimestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
 
 bool IsDamage(int code) {
   int primary = code & 0xff;
@@ -539,10 +531,8 @@ PreferenceStore::OpenResult PreferenceStore::SqliteFailure(const std::string& wh
 
 std::string PreferenceStore::MoveDamagedFileAside() {
   namespace fs = std::filesystem;
-  std::string base = path_ + ".corrupt-" + UtcTimestamp();
-  std::string aside = base;
+  const std::string aside = DamagedCopyName(path_);
   std::error_code error;
-  for (int copy = 2; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
 
   fs::rename(path_, aside, error);
   // The side files keep their suffixes so that the copy opens with its log.
@@ -567,10 +557,8 @@ void PreferenceStore::KeepDamagedCopy(const std::string& problem) {
                " are damaged (" + problem + ")");
     return;
   }
-  std::string base = path_ + ".corrupt-" + UtcTimestamp();
-  std::string aside = base;
+  const std::string aside = DamagedCopyName(path_);
   std::error_code error;
-  for (int copy = 2; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
   fs::copy_file(path_, aside, error);
   if (!error && fs::exists(path_ + "-wal", error)) {
     fs::copy_file(path_ + "-wal", aside + "-wal", error);
