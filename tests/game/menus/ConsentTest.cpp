@@ -1,6 +1,15 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/services/DesktopDevice.h"
+#include "engine/services/Device.h"
 #include "engine/services/Settings.h"
-#include "engine/ui/UIButton.h"
 #include "engine/ui/InputLayer.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPointer.h"
 #include "engine/ui/UIRoot.h"
@@ -182,5 +191,136 @@ TEST_F(ConsentTest, ThePolicyButtonShowsTheGamesOwnPrivacyTextAndBackReturns) {
   EXPECT_TRUE(Shown("Panel_PrivacyPolicy"));
   EXPECT_FALSE(store.HasKey("FirstTimeEntry"));
 }
+
+// Each consent overlay of the first start, shown over what lies below it: the splash prompt
+// and the splash scene under the policy panels, the splash scene under its prompt.
+class ConsentOverlayTest : public ConsentTest,
+                           public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+ protected:
+  void SetUp() override {
+    engine::Device::SetCurrent(std::make_unique<engine::DesktopDevice>("", engine::Settings{}));
+  }
+  void TearDown() override {
+    engine::UIPointer::current() = {};
+    engine::Device::SetCurrent(nullptr);
+  }
+
+  // What an input could do past the overlay: store a consent, start a scene load, leave the
+  // app.
+  struct Consent {
+    bool firstEntry, accepted, loading, quit;
+    std::string scene;
+    bool operator==(const Consent&) const = default;
+  };
+  Consent Now() {
+    return {store.HasKey(PrivacyPolicy::kFirstTimeKey), store.HasKey("PrivacyPolicy"),
+            world.sceneLoadPending(), engine::Device::Current().quitRequested(), world.sceneName()};
+  }
+};
+
+// A letter, a click and a swipe on what lies below reach nothing: no consent is stored, no
+// scene loads and the overlay stays. Return and the back key are the overlay's own: OK on the
+// policy panel (leaving it for the splash prompt, which stays until its own accept), back on
+// the terms and the privacy text, accept on the splash prompt; the back key leaves the app from
+// the policy panel and leaves the splash prompt waiting.
+TEST_P(ConsentOverlayTest, NothingBelowActsAndReturnAndBackAreTheOverlays) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    const char* path;
+    std::function<bool()> returnAnswered;
+    std::function<bool()> backAnswered;
+  };
+  const char* panel = "PrivacyPolicy/Panel_PrivacyPolicy";
+  const char* terms = "PrivacyPolicy/Panel_PrivacyPolicyAccept";
+  const char* text = "PrivacyPolicy/Panel_PrivacyText";
+  const char* prompt = "UI Root/privacy_policy_prompt";
+  const char* accept = "UI Root/privacy_policy_prompt/Button_Accept";
+  // The splash prompt's accept button, off the terms panel's back button that shares its middle.
+  const engine::Vector3 acceptEdge(140, 0, 0);
+  auto backToPolicy = [&] {
+    return Shown(panel) && !Shown(terms) && !Shown(text) && !store.HasKey("FirstTimeEntry");
+  };
+  auto policyLeft = [&] {
+    // One load of the splash scene, whose prompt then waits for its own accept.
+    if (!store.HasKey("FirstTimeEntry") || Shown(panel)) return false;
+    const bool once = Scenes(5) == std::vector<std::string>{"Scene_Splash"};
+    return once && Shown(prompt) && !store.HasKey("PrivacyPolicy");
+  };
+  const Case cases[] = {
+      {"PolicyPanel", [&] { Boot(); }, panel, policyLeft,
+       [&] { return engine::Device::Current().quitRequested() && Shown(panel); }},
+      {"TermsPanel",
+       [&] {
+         Boot();
+         Tap("space");
+         Tap("return");
+       },
+       terms, backToPolicy, backToPolicy},
+      {"PrivacyText",
+       [&] {
+         Boot();
+         Click("PrivacyPolicy/Panel_PrivacyPolicy/Button_Policy");
+       },
+       text, backToPolicy, backToPolicy},
+      {"SplashPrompt",
+       [&] {
+         store.SetInt("FirstTimeEntry", 1);
+         Boot();
+       },
+       prompt,
+       [&] {
+         return store.HasKey("PrivacyPolicy") && !Shown(prompt) &&
+                Scenes(3) == std::vector<std::string>{"Scene_MainMenu"};
+       },
+       [&] {
+         return Shown(prompt) && !store.HasKey("PrivacyPolicy") && !world.sceneLoadPending() &&
+                !engine::Device::Current().quitRequested();
+       }},
+  };
+  const Case* found = nullptr;
+  for (const Case& c : cases) {
+    if (std::string(c.name) == std::get<0>(GetParam())) found = &c;
+  }
+  ASSERT_NE(found, nullptr);
+  const Case& c = *found;
+  c.open();
+  world.Frame(0.02f);
+  ASSERT_TRUE(Shown(c.path));
+  // Below the policy panels lies the splash prompt's accept; below the prompt, the splash.
+  const bool overPrompt = std::string(c.path) != prompt;
+  const engine::Vector2 spot = overPrompt ? At(accept, acceptEdge) : At("UI Root/Logo");
+  const std::pair<const char*, std::function<void()>> inputs[] = {
+      {"a letter", [this] { Tap("s"); }},
+      {"a click below", [&] { Drag(spot, spot); }},
+      {"a swipe across what lies below",
+       [&] {
+         Drag(spot, {spot.x - 400, spot.y});
+       }},
+  };
+  const Consent before = Now();
+  for (const auto& [what, give] : inputs) {
+    give();
+    EXPECT_EQ(Now(), before) << what << " reached below";
+    EXPECT_TRUE(Shown(c.path)) << what;
+  }
+  if (std::get<1>(GetParam())) {
+    Back();
+    world.Frame(0.02f);
+    EXPECT_TRUE(c.backAnswered()) << "the back key";
+  } else {
+    Tap("return");
+    EXPECT_TRUE(c.returnAnswered()) << "Return";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Consent, ConsentOverlayTest,
+                         ::testing::Combine(::testing::Values("PolicyPanel", "TermsPanel",
+                                                              "PrivacyText", "SplashPrompt"),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "Back" : "Return");
+                         });
 
 }  // namespace

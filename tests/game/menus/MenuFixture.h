@@ -14,10 +14,13 @@
 #include "engine/input/DrivingInput.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFrame.h"
+#include "engine/render/Screen.h"
 #include "engine/services/DesktopHostActivity.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/ui/UIPointer.h"
+#include "engine/ui/UIRoot.h"
 #include "game/ads/RewardVideoCalling.h"
 #include "game/economy/Daily_Bonus_Controller.h"
 #include "game/menus/PrivacyPolicy.h"
@@ -77,6 +80,28 @@ class MenuFixture : public ::testing::Test {
   void Back() {
     engine::InputFrame::Close();
     engine::Input::InjectBack();
+    world.Frame(0.02f);
+  }
+  // Screen px, from the top left as the UI counts, of a point `local` UI units off an object's
+  // centre.
+  engine::Vector2 At(const std::string& path, engine::Vector3 local = engine::Vector3::zero()) {
+    engine::GameObject* target = world.Find(path);
+    EXPECT_NE(target, nullptr) << path;
+    if (!target) return {};
+    auto* ui = target->GetComponentInParent<engine::UIRoot>();
+    return engine::Vector2(ui->LocalToScreen(target->transform()).MultiplyPoint3x4(local));
+  }
+  // The pointer pressed at `from` and let go at `to`, as the window delivers it.
+  void Drag(engine::Vector2 from, engine::Vector2 to) {
+    const float h = static_cast<float>(engine::Screen::height);
+    engine::UIPointer& pointer = engine::UIPointer::current();
+    for (bool down : {true, false}) {
+      const engine::Vector2 at = down ? from : to;
+      engine::InputFrame::Close();
+      engine::Input::InjectPointer(at.x, h - at.y, down);
+      pointer.Follow(at, down, down, !down);
+      world.Frame(0.02f);
+    }
     world.Frame(0.02f);
   }
   bool Shown(const std::string& path) {

@@ -1,12 +1,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/render/Screen.h"
 #include "engine/services/DesktopAds.h"
 #include "engine/ui/InputLayer.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIPointer.h"
-#include "engine/ui/UIRoot.h"
 #include "game/menus/Controller_MainMenu.h"
 #include "tests/game/menus/MenuFixture.h"
 
@@ -33,27 +31,6 @@ class OverlayInputTest : public MenuFixture {
     engine::UIPointer::current() = {};
   }
 
-  // Screen px of an object's centre, from the top left, as the UI counts.
-  engine::Vector2 At(const std::string& path) {
-    engine::GameObject* target = world.Find(path);
-    EXPECT_NE(target, nullptr) << path;
-    auto* ui = target->GetComponentInParent<engine::UIRoot>();
-    return engine::Vector2(
-        ui->LocalToScreen(target->transform()).MultiplyPoint3x4(engine::Vector3::zero()));
-  }
-  // The pointer pressed at `from` and let go at `to`, as the window delivers it.
-  void Drag(engine::Vector2 from, engine::Vector2 to) {
-    const float h = static_cast<float>(engine::Screen::height);
-    engine::UIPointer& pointer = engine::UIPointer::current();
-    for (bool down : {true, false}) {
-      const engine::Vector2 at = down ? from : to;
-      engine::InputFrame::Close();
-      engine::Input::InjectPointer(at.x, h - at.y, down);
-      pointer.Follow(at, down, down, !down);
-      world.Frame(0.02f);
-    }
-    world.Frame(0.02f);
-  }
   void Show(const std::string& path) { world.Find(path)->SetActive(true); }
   void Call(const char* handler) { world.Find("UI Root")->SendMessage(handler); }
   void Card(engine::AdKind kind) {
