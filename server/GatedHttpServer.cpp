@@ -156,6 +156,7 @@ struct GatedHttpServer::Connection {
   int peerPort = 0;
   std::string local;
   int localPort = 0;
+  bool proxy = false;    // a trusted proxy, which names the client in X-Real-IP
   bool counted = false;  // holds one of its address's connections
   std::string input;
   std::size_t requestBytes = 0;  // headers and body, once the headers are known
@@ -314,10 +315,10 @@ void GatedHttpServer::Admit(int fd) {
   c->deadline = Clock::now() + Seconds(limits_.idleSeconds);
   Connection& admitted = *c;
   connections_[fd] = std::move(c);
-  const bool proxy = std::find(limits_.trustedProxies.begin(), limits_.trustedProxies.end(),
-                               admitted.peer) != limits_.trustedProxies.end();
+  admitted.proxy = std::find(limits_.trustedProxies.begin(), limits_.trustedProxies.end(),
+                             admitted.peer) != limits_.trustedProxies.end();
   if (static_cast<int>(connections_.size()) > limits_.total) return Refuse(admitted, 503);
-  if (!proxy) {
+  if (!admitted.proxy) {
     if (perAddress_[admitted.peer] >= limits_.perAddress) return Refuse(admitted, 429);
     ++perAddress_[admitted.peer];
     admitted.counted = true;
@@ -426,8 +427,7 @@ void GatedHttpServer::WorkLoop() {
 void GatedHttpServer::Answer(Connection& c) {
   const std::string request = c.input.substr(0, c.requestBytes);
   c.input.erase(0, c.requestBytes);
-  const bool proxy = std::find(limits_.trustedProxies.begin(), limits_.trustedProxies.end(),
-                               c.peer) != limits_.trustedProxies.end();
+  const bool proxy = c.proxy;
   std::string answer;
   RequestStream stream(c.fd, request, c.peer, c.peerPort, c.local, c.localPort, answer);
   bool closed = false;

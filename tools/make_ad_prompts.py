@@ -11,6 +11,8 @@ import json
 import os
 import sys
 
+from make_ui_atlas import OWNS_INPUT
+
 # Layout is in UI units of the 1280 x 720 reference screen, origin at the centre, y up.
 WHITE = [1, 1, 1, 1]
 DIM = [0, 0, 0, 0.6]
@@ -18,8 +20,6 @@ YELLOW = [1, 0.8, 0.15, 1]
 GREEN = [0.2, 0.75, 0.3, 1]
 TRACK = [0.25, 0.27, 0.33, 1]
 PANEL = [1, 1, 1, 1]  # the atlas's own navy, as the HUD's boxes
-# A panel with it takes every key and press while it shows; the screen below waits.
-OWNS_INPUT = {"type": "InputOwner"}
 
 
 def node(name, pos=(0, 0), components=None, children=None, active=True):

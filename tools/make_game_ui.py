@@ -11,7 +11,7 @@ import json
 import os
 import sys
 
-from make_ui_atlas import write_png
+from make_ui_atlas import OWNS_INPUT, caption_box, write_png
 
 # Layout is in UI units of the 1280 x 720 reference screen, origin at the centre, y up.
 WHITE = [1, 1, 1, 1]
@@ -25,8 +25,6 @@ GREY = [0.35, 0.38, 0.45, 1]
 
 # Depth bands: later screens draw (and take the pointer) over earlier ones.
 HUD, SCREEN, TUTORIAL, TOP = 10, 30, 50, 70
-# A screen or prompt with it takes every key and press while it shows; what lies below waits.
-OWNS_INPUT = {"type": "InputOwner"}
 
 
 def node(name, pos=(0, 0), components=None, children=None, active=True, scale=None):
@@ -57,14 +55,6 @@ def label(text, size, depth, colour=WHITE, **extra):
 
 def text(name, words, size, depth, pos=(0, 0), colour=WHITE, **extra):
     return node(name, pos, [label(words, size, depth, colour, **extra)])
-
-
-CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
-
-
-def caption_box(w, h):
-    """The box a caption of a w x h button shrinks to fit in."""
-    return {"maxWidth": w - 2 * CAPTION_MARGIN, "maxHeight": h - CAPTION_MARGIN}
 
 
 class Call:

@@ -14,7 +14,7 @@ import math
 import os
 import sys
 
-from make_ui_atlas import rounded, write_png
+from make_ui_atlas import caption_box, rounded, write_png
 
 ATLAS = "sprites/leaderboard"
 ATLAS_SIZE = 256  # px
@@ -119,14 +119,10 @@ def calls(target, *methods, argument=None):
     return out
 
 
-CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
-
-
 def button(name, pos, w, h, caption, spritename, onclick, size=26, colour=INK, active=True,
            extra=None):
     comps = [sprite(w, h, spritename, WIDGET), {"type": "UIButton", "onClick": onclick}]
-    kids = [text("Label", caption, size, colour=colour, maxWidth=w - 2 * CAPTION_MARGIN,
-                 maxHeight=h - CAPTION_MARGIN)] if caption else []
+    kids = [text("Label", caption, size, colour=colour, **caption_box(w, h))] if caption else []
     return node(name, pos, comps + (extra or []), kids, active=active)
 
 

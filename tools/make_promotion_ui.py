@@ -12,7 +12,7 @@ import math
 import os
 import sys
 
-from make_ui_atlas import write_png
+from make_ui_atlas import OWNS_INPUT, caption_box, write_png
 
 WHITE = [1, 1, 1, 1]
 INK = [0.07, 0.09, 0.16, 1]
@@ -76,18 +76,13 @@ def click(target, method, argument=None):
     return {"type": "UIButton", "onClick": [call]}
 
 
-CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
-
-
 def button(name, pos, w, h, caption, colour, depth, target, method, children=None):
     ink = INK if colour == YELLOW else WHITE
     return node(name, pos, [plate(w, h, colour, depth), click(target, method)],
-                [text("Label", caption, 30, depth + 1, colour=ink, maxWidth=w - 2 * CAPTION_MARGIN,
-                      maxHeight=h - CAPTION_MARGIN)] + (children or []))
+                [text("Label", caption, 30, depth + 1, colour=ink, **caption_box(w, h))] +
+                (children or []))
 
 
-# A prompt with it takes every key and press while it shows; the screen below waits.
-OWNS_INPUT = {"type": "InputOwner"}
 
 
 def blocker(depth):

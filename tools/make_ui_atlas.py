@@ -16,6 +16,17 @@ PIXELS_PER_UNIT = 2
 SAMPLES = 4  # per pixel along each axis, for smooth rounded edges
 
 
+# Shared by the UI generators' scenes and templates.
+# A screen or prompt with it takes every key and press while it shows; what lies below waits.
+OWNS_INPUT = {"type": "InputOwner"}
+CAPTION_MARGIN = 10  # UI units kept free between a button's caption and its edge
+
+
+def caption_box(w, h):
+    """The box a caption of a w x h button shrinks to fit in."""
+    return {"maxWidth": w - 2 * CAPTION_MARGIN, "maxHeight": h - CAPTION_MARGIN}
+
+
 def write_png(path, width, height, pixels):
     """pixels: rows top first, each a list of (r, g, b, a) tuples."""
     raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)

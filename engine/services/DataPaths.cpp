@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace engine {
@@ -61,6 +62,19 @@ std::string DamagedCopyName(const std::string& path) {
     name = base + "-" + std::to_string(copy);
   }
   return name;
+}
+
+std::string WriteFileAtomically(const std::string& path, const std::string& contents) {
+  const std::string temporary = path + ".tmp-" + std::to_string(getpid());
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!(file << contents) || !file.flush()) return "the disk took no more";
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return {};
+  std::filesystem::remove(temporary, error);
+  return "cannot rename " + temporary + " over it";
 }
 
 }  // namespace engine

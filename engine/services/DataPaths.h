@@ -15,5 +15,8 @@ std::string DefaultUserSettingsPath();
 // A free name beside `path` for a damaged copy of it: `path`.corrupt-<UTC time>, with -2, -3 ...
 // after it when that is taken.
 std::string DamagedCopyName(const std::string& path);
+// Writes `contents` through a temporary file beside `path` and a rename, so a crash leaves the
+// old file or the new one whole. "" when it went, else why not.
+std::string WriteFileAtomically(const std::string& path, const std::string& contents);
 
 }  // namespace engine

@@ -24,6 +24,7 @@
 #endif
 
 #include "engine/core/Log.h"
+#include "engine/services/DataPaths.h"
 
 extern char** environ;
 
@@ -77,19 +78,6 @@ std::string NewIdentifier() {
     }
   }
   return id;
-}
-
-// Writes through a temporary file and a rename, so a crash never leaves half an id behind.
-bool WriteFileAtomically(const std::string& path, const std::string& contents) {
-  std::string temporary = path + ".tmp-" + std::to_string(getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!(file << contents) || !file.flush()) return false;
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
 }
 
 // The language names the game compares against, by ISO 639-1 code.
@@ -187,7 +175,8 @@ std::string DesktopDevice::uniqueIdentifier() {
   identifier_ = NewIdentifier();
   std::error_code error;
   fs::create_directories(dataDirectory_, error);
-  if (!WriteFileAtomically(path, identifier_ + "\n")) {
+  // Written whole or not at all, so a crash never leaves half an id behind.
+  if (!WriteFileAtomically(path, identifier_ + "\n").empty()) {
     Log::Warning("cannot keep the device id in " + path + "; it will change on the next run");
   }
   return identifier_;

@@ -285,23 +285,10 @@ void DesktopPurchaseService::LoadLedger() {
 bool DesktopPurchaseService::SaveLedger() const {
   if (ledgerPath_.empty()) return true;
   // Written aside and renamed over the old file, so a crash leaves one whole ledger.
-  const std::string temporary = ledgerPath_ + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
-    out << ledger_.Text();
-    out.flush();
-    if (!out) {
-      Log::Error("store: cannot write the ledger " + ledgerPath_);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, ledgerPath_, error);
-  if (error) {
-    Log::Error("store: cannot write the ledger " + ledgerPath_ + ": " + error.message());
-    return false;
-  }
-  return true;
+  const std::string problem = WriteFileAtomically(ledgerPath_, ledger_.Text());
+  if (problem.empty()) return true;
+  Log::Error("store: cannot write the ledger " + ledgerPath_ + ": " + problem);
+  return false;
 }
 
 }  // namespace engine

@@ -759,26 +759,13 @@ std::string PreferenceStore::KeptValuesText() const {
 }
 
 void PreferenceStore::SaveKeptValues() {
-  const std::string text = KeptValuesText();
-  const std::string temporary = KeptFilePath() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      Log::Error("cannot write " + KeptFilePath() + "; the coins have one copy until it works");
-      return;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, KeptFilePath(), error);
-  if (error) Log::Error("cannot write " + KeptFilePath() + ": " + error.message());
+  const std::string problem = WriteFileAtomically(KeptFilePath(), KeptValuesText());
+  if (problem.empty()) return;
+  Log::Error("cannot write " + KeptFilePath() + " (" + problem +
+             "); the coins have one copy until it works");
 }
 
-std::optional<nlohmann::json> PreferenceStore::ReadKeptValues() const {
-  std::ifstream in(KeptFilePath(), std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::optional<nlohmann::json> PreferenceStore::ReadKeptValues(const std::string& text) const {
   // Two copies of one length: damage never changes the length, so the halves are the copies.
   if (text.size() < 4 || text.size() % 2 != 0) return std::nullopt;
   const std::size_t half = text.size() / 2;
@@ -800,7 +787,8 @@ std::optional<nlohmann::json> PreferenceStore::ReadKeptValues() const {
 
 void PreferenceStore::RestoreKeptValues() {
   if (options_.keptTwice.empty() || db_ == nullptr) return;
-  std::optional<nlohmann::json> kept = ReadKeptValues();
+  const std::string keptText = ReadBytesOf(KeptFilePath());
+  std::optional<nlohmann::json> kept = ReadKeptValues(keptText);
   if (recoveredFromDamage_ && kept) {
     for (const std::string& key : options_.keptTwice) {
       if (values_.contains(key) || !kept->contains(key)) continue;
@@ -820,7 +808,7 @@ void PreferenceStore::RestoreKeptValues() {
                  KeptFilePath());
     }
   }
-  if (!kept || KeptValuesText() != ReadBytesOf(KeptFilePath())) SaveKeptValues();
+  if (!kept || KeptValuesText() != keptText) SaveKeptValues();
 }
 
 bool PreferenceStore::Step(sqlite3_stmt* statement) {

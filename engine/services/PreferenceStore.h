@@ -118,7 +118,7 @@ class PreferenceStore {
   std::string KeptFilePath() const;
   std::string KeptValuesText() const;
   void SaveKeptValues();
-  std::optional<nlohmann::json> ReadKeptValues() const;
+  std::optional<nlohmann::json> ReadKeptValues(const std::string& text) const;
   void RestoreKeptValues();
   bool Step(sqlite3_stmt* statement);
 

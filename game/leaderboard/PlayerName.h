@@ -10,7 +10,6 @@ namespace taxi {
 class PlayerName {
  public:
   static constexpr std::size_t kMaxCharacters = 16;  // what the board's name field takes
-  static constexpr std::size_t kMaxBytes = 4 * kMaxCharacters;
 
   static bool IsValid(const std::string& name);
   // The name made valid: bytes that are no UTF-8 dropped, cut after kMaxCharacters characters.

@@ -16,6 +16,7 @@
 #include "engine/ui/UIPointer.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
+#include "game/round/DrivingKeyHints.h"
 #include "game/state/Controller_StaticValues.h"
 #include "game/traffic/QualityLevel.h"
 
@@ -231,13 +232,6 @@ void Controller_Options::Changed() {
   Show();
 }
 
-std::string Controller_Options::KeyCaption(const std::string& key) {
-  std::string caption = key.empty() ? "-" : key;
-  std::transform(caption.begin(), caption.end(), caption.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return caption;
-}
-
 void Controller_Options::Show() {
   constexpr float kFull = GameOptions::kFullVolume;
   if (musicBar) musicBar->SetFillAmount(static_cast<float>(options.musicVolume) / kFull);
@@ -254,8 +248,9 @@ void Controller_Options::Show() {
     engine::Transform* caption = button ? button->transform().Find("Label") : nullptr;
     if (!caption) continue;
     const engine::DrivingAction action = GameOptions::kRebindable[static_cast<size_t>(i)];
-    Write(caption->gameObject().GetComponent<engine::UILabel>(),
-          rebinding_ == action ? "..." : KeyCaption(options.keys.boundKey(action)));
+    Write(
+        caption->gameObject().GetComponent<engine::UILabel>(),
+        rebinding_ == action ? "..." : DrivingKeyHints::KeyCaption(options.keys.boundKey(action)));
   }
   if (rebinding_) {
     const auto index =

@@ -78,7 +78,6 @@ class Controller_Options : public engine::Behaviour {
   void Activate(int row, int step);
   void Changed();
   void Show();
-  static std::string KeyCaption(const std::string& key);
 
   std::optional<engine::DrivingAction> rebinding_;
   engine::UISprite* draggedBar_ = nullptr;

@@ -17,10 +17,7 @@ TAXI_REGISTER_COMPONENT(DrivingKeyHints);
 namespace {
 
 std::string Caption(DrivingAction action) {
-  std::string key = engine::DrivingInput::keyMap().boundKey(action);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return key.empty() ? "-" : key;
+  return DrivingKeyHints::KeyCaption(engine::DrivingInput::keyMap().boundKey(action));
 }
 
 }  // namespace
@@ -30,6 +27,13 @@ std::string DrivingKeyHints::Hints() {
          " brake   " + Caption(DrivingAction::Left) + " / " + Caption(DrivingAction::Right) +
          " steer   " + Caption(DrivingAction::HandBrake) + " hand brake   " +
          Caption(DrivingAction::Pause) + " pause";
+}
+
+std::string DrivingKeyHints::KeyCaption(const std::string& key) {
+  std::string caption = key.empty() ? "-" : key;
+  std::transform(caption.begin(), caption.end(), caption.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return caption;
 }
 
 void DrivingKeyHints::Start() {

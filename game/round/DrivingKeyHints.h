@@ -13,6 +13,8 @@ class DrivingKeyHints : public engine::Behaviour {
  public:
   // "UP gas   DOWN brake   LEFT / RIGHT steer   SPACE hand brake   P pause" for today's keys.
   static std::string Hints();
+  // A bound key as the screens show it: upper case, "-" for none.
+  static std::string KeyCaption(const std::string& key);
 
   void Start() override;
 };

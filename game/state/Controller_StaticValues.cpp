@@ -69,8 +69,7 @@ void Controller_StaticValues::OfferMoneyPrompt(float value) {
 }
 
 int Controller_StaticValues::AddToCounter(int counter, long long amount) {
-  return static_cast<int>(std::clamp<long long>(static_cast<long long>(counter) + amount, 0,
-                                                std::numeric_limits<int>::max()));
+  return std::max(0, AddWithinInt(counter, amount));
 }
 
 int Controller_StaticValues::AddWithinInt(int value, long long amount) {

@@ -138,11 +138,11 @@ class Controller_StaticValues : public engine::Behaviour {
   static void OfferScorePrompt(float value);
   static void OfferTimerPrompt(float value);
   static void OfferMoneyPrompt(float value);
-  // counter + amount held within 0 .. INT_MAX: the saved counters never wrap or go negative.
   // The saved coins (money, the shop balance): the preference store keeps them a second time
   // beside the progress file, so no single damaged byte of it loses them.
   static inline const std::vector<std::string> kKeysKeptTwice = {"currentMoney",
                                                                  "TotalCoinStatusValue"};
+  // counter + amount held within 0 .. INT_MAX: the saved counters never wrap or go negative.
   static int AddToCounter(int counter, long long amount);
   // value + amount held within the range of int, for a balance that may go below 0.
   static int AddWithinInt(int value, long long amount);
