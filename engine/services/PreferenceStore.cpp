@@ -16,6 +16,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/CheckedCopies.h"
 #include "engine/core/Crc32.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -752,10 +753,7 @@ std::string PreferenceStore::KeptValuesText() const {
     if (it == values_.end()) continue;
     std::visit([&](const auto& value) { values[key] = value; }, it->second);
   }
-  nlohmann::json copy = {{"values", values}};
-  copy["checksum"] = Crc32(copy.dump());
-  const std::string line = copy.dump() + '\n';
-  return line + line;
+  return CheckedCopies::Text({{"values", values}});
 }
 
 void PreferenceStore::SaveKeptValues() {
@@ -766,21 +764,8 @@ void PreferenceStore::SaveKeptValues() {
 }
 
 std::optional<nlohmann::json> PreferenceStore::ReadKeptValues(const std::string& text) const {
-  // Two copies of one length: damage never changes the length, so the halves are the copies.
-  if (text.size() < 4 || text.size() % 2 != 0) return std::nullopt;
-  const std::size_t half = text.size() / 2;
-  for (std::size_t start : {std::size_t{0}, half}) {
-    std::string problem;
-    std::optional<nlohmann::json> copy =
-        ParseJsonText(text.substr(start, half - 1), false, problem);
-    if (!copy || !copy->is_object() || !copy->contains("checksum") ||
-        !(*copy)["checksum"].is_number_unsigned() || !copy->contains("values") ||
-        !(*copy)["values"].is_object()) {
-      continue;
-    }
-    const std::uint64_t checksum = (*copy)["checksum"].get<std::uint64_t>();
-    copy->erase("checksum");
-    if (checksum == Crc32(copy->dump())) return (*copy)["values"];
+  for (nlohmann::json& copy : CheckedCopies::Whole(text)) {
+    if (copy.contains("values") && copy["values"].is_object()) return std::move(copy["values"]);
   }
   return std::nullopt;
 }

@@ -1,9 +1,8 @@
 #include "engine/services/StoreLedger.h"
 
-#include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Crc32.h"
+#include "engine/core/CheckedCopies.h"
 #include "engine/core/Json.h"
 
 namespace engine {
@@ -31,27 +30,23 @@ bool IsString(const json& object, const char* key) {
   return object.contains(key) && object[key].is_string();
 }
 
-// One copy of the checked form: every field as written, and the checksum over the others.
-std::optional<StoreLedger> ReadCheckedCopy(json copy) {
-  if (!copy.contains("checksum") || !copy["checksum"].is_number_unsigned()) return std::nullopt;
-  const std::uint64_t checksum = copy["checksum"].get<std::uint64_t>();
-  copy.erase("checksum");
-  if (checksum != Crc32(copy.dump())) return std::nullopt;
-  if (!copy.contains("nextTransaction") || !copy["nextTransaction"].is_number_integer() ||
-      !copy.contains("unfinished") || !copy["unfinished"].is_array() ||
-      (copy.contains("deferred") && !copy["deferred"].is_string())) {
+// The body of one checked copy: every field as written.
+std::optional<StoreLedger> ReadCheckedBody(const json& body) {
+  if (!body.contains("nextTransaction") || !body["nextTransaction"].is_number_integer() ||
+      !body.contains("unfinished") || !body["unfinished"].is_array() ||
+      (body.contains("deferred") && !body["deferred"].is_string())) {
     return std::nullopt;
   }
   StoreLedger ledger;
-  ledger.nextTransaction = copy["nextTransaction"].get<int>();
-  for (const json& entry : copy["unfinished"]) {
+  ledger.nextTransaction = body["nextTransaction"].get<int>();
+  for (const json& entry : body["unfinished"]) {
     if (!entry.is_object() || !IsString(entry, "id") || !IsString(entry, "product")) {
       return std::nullopt;
     }
     ledger.unfinished.push_back(
         {entry["id"].get<std::string>(), entry["product"].get<std::string>()});
   }
-  if (copy.contains("deferred")) ledger.deferred = copy["deferred"].get<std::string>();
+  if (body.contains("deferred")) ledger.deferred = body["deferred"].get<std::string>();
   return ledger;
 }
 
@@ -75,16 +70,10 @@ StoreLedger ReadUncheckedLedger(const json& root) {
 
 StoreLedger::Reading StoreLedger::Parse(const std::string& text) {
   Reading reading;
-  // Two copies of one length, each ending in a line break: damage never changes the length, so
-  // the halves are the copies even when the break between them is what was hit.
   int whole = 0;
-  if (text.size() >= 4 && text.size() % 2 == 0) {
-    const std::size_t half = text.size() / 2;
-    for (std::size_t start : {std::size_t{0}, half}) {
-      std::optional<json> copy = ParseObject(text.substr(start, half - 1));
-      std::optional<StoreLedger> checked = copy ? ReadCheckedCopy(std::move(*copy)) : std::nullopt;
-      if (checked && whole++ == 0) reading.ledger = std::move(*checked);
-    }
+  for (const json& body : CheckedCopies::Whole(text)) {
+    std::optional<StoreLedger> checked = ReadCheckedBody(body);
+    if (checked && whole++ == 0) reading.ledger = std::move(*checked);
   }
   if (whole == 2 && text[text.size() / 2 - 1] == '\n' && text.back() == '\n') return reading;
   if (whole == 2) {
@@ -102,7 +91,8 @@ StoreLedger::Reading StoreLedger::Parse(const std::string& text) {
     reading.ledger = ReadUncheckedLedger(*single);
     return reading;
   }
-  if (std::optional<StoreLedger> checked = single ? ReadCheckedCopy(*single) : std::nullopt) {
+  std::optional<json> body = single ? CheckedCopies::Checked(*single) : std::nullopt;
+  if (std::optional<StoreLedger> checked = body ? ReadCheckedBody(*body) : std::nullopt) {
     reading.ledger = std::move(*checked);
     return reading;
   }
@@ -112,10 +102,7 @@ StoreLedger::Reading StoreLedger::Parse(const std::string& text) {
 }
 
 std::string StoreLedger::Text() const {
-  json copy = Body(*this);
-  copy["checksum"] = Crc32(copy.dump());
-  const std::string line = copy.dump() + '\n';
-  return line + line;
+  return CheckedCopies::Text(Body(*this));
 }
 
 }  // namespace engine
