@@ -193,6 +193,16 @@ void FocusNavigator::Update() {
     focus.button = nullptr;
     return;
   }
+  if (!focus.button) {
+    // Nothing is focused: the buttons are looked up only when a step asks for them, and the
+    // first step only shows the focus, on the first button in reading order.
+    const bool tab = AnyDown(focus.settings.next, false);
+    Direction direction = Direction::Down;
+    if (!WalkDirection(focus, direction) && !tab) return;
+    const std::vector<Candidate> candidates = Reachable();
+    if (!candidates.empty()) focus.button = candidates.front().button;
+    return;
+  }
   const std::vector<Candidate> candidates = Reachable();
   auto at = std::find_if(candidates.begin(), candidates.end(),
                          [&focus](const Candidate& c) { return c.button == focus.button; });

@@ -75,9 +75,14 @@ Rect UILabel::boxRect() const {
 }
 
 const UILabel::Printed& UILabel::Print(float pixelsPerUnit) {
+  return PrintCached(text_, pixelsPerUnit, printedFor_, printed_);
+}
+
+const UILabel::Printed& UILabel::PrintCached(const std::string& text, float pixelsPerUnit,
+                                             PrintKey& madeFrom, Printed& printed) {
   Font* font = ActiveFont();
   // An auto-sized label's width is the layout's output, not its input.
-  PrintKey key{text_,
+  PrintKey key{text,
                font,
                fontSize,
                pixelsPerUnit,
@@ -90,11 +95,11 @@ const UILabel::Printed& UILabel::Print(float pixelsPerUnit) {
                wrap,
                keepInside,
                overflow};
-  if (key == printedFor_) return printed_;
-  printedFor_ = std::move(key);
-  printed_ =
-      font ? Layout(*font, text_, pixelsPerUnit) : Printed{text_, static_cast<float>(fontSize), {}};
-  return printed_;
+  if (key == madeFrom) return printed;
+  madeFrom = std::move(key);
+  printed =
+      font ? Layout(*font, text, pixelsPerUnit) : Printed{text, static_cast<float>(fontSize), {}};
+  return printed;
 }
 
 std::vector<std::string> UILabel::BreakWord(const std::string& word, Font& font, float size,
@@ -231,8 +236,8 @@ void UILabel::Fill(UIDrawList& list, const Matrix4x4& toScreen, float pixelsPerU
   Color tint = color;
   tint.a = finalAlpha();
   // The cursor is drawn, never part of the text: only a focused field prints it.
-  const Printed withCaret = caret ? Layout(*font, text_ + kCaret, pixelsPerUnit) : Printed{};
-  const Printed& drawn = caret ? withCaret : printed;
+  const Printed& drawn =
+      caret ? PrintCached(text_ + kCaret, pixelsPerUnit, caretFor_, caretPrinted_) : printed;
   font->AddText(list, toScreen, localRect(), drawn.text, drawn.fontSize, pixelsPerUnit, alignment,
                 tint, lineSpacing);
 }

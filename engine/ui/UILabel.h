@@ -89,8 +89,13 @@ class UILabel : public UIWidget {
     TextOverflow overflow = TextOverflow::Shrink;
     bool operator==(const PrintKey&) const = default;
   };
+  const Printed& PrintCached(const std::string& text, float pixelsPerUnit, PrintKey& madeFrom,
+                             Printed& printed);
   PrintKey printedFor_;
   Printed printed_;
+  // The same with the cursor after the text, for a focused field.
+  PrintKey caretFor_;
+  Printed caretPrinted_;
 
   std::string text_;
   std::string fontName_;

@@ -97,7 +97,6 @@ void Controller_MainMenu::Reflect(engine::Reflector& r) {
   r.Field("gameObject_OptionsMenu", gameObject_OptionsMenu);
   r.Field("currentMenu", currentMenu);
   r.Field("currentLicenceShow", currentLicenceShow);
-  r.Field("totalOptionButton", totalOptionButton);
   r.Field("currentOptionButton", currentOptionButton);
   r.Field("prevOptionButton", prevOptionButton);
   r.Field("nextOptionButton", nextOptionButton);

@@ -69,7 +69,6 @@ class Controller_MainMenu : public engine::Behaviour {
   std::uint8_t currentMenu = NONE;
   std::uint8_t switchToMenu = NONE;
   std::uint8_t currentLicenceShow = 1;
-  std::uint8_t totalOptionButton = 7;
   std::uint8_t currentOptionButton = 2;
   std::uint8_t prevOptionButton = 6;
   std::uint8_t nextOptionButton = 3;
