@@ -14,13 +14,6 @@ namespace {
 
 constexpr const char* kAllowedProtocols = "http,https";
 
-bool HasWebScheme(const std::string& url) {
-  std::string head = url.substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
-
 long Milliseconds(double seconds) {
   return std::max(1L, static_cast<long>(seconds * 1000.0));
 }

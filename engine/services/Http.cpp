@@ -1,5 +1,8 @@
 #include "engine/services/Http.h"
 
+#include <algorithm>
+#include <cctype>
+
 #ifdef __EMSCRIPTEN__
 #include "engine/web/FetchHttp.h"
 #else
@@ -30,6 +33,13 @@ Http& Http::Current() {
 
 void Http::SetCurrent(std::unique_ptr<Http> http) {
   Installed() = std::move(http);
+}
+
+bool Http::HasWebScheme(const std::string& url) {
+  std::string head = url.substr(0, 8);
+  std::transform(head.begin(), head.end(), head.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
 }  // namespace engine

@@ -162,6 +162,13 @@ bool InputLayer::GetKeyDown(std::string_view name) const {
   return Receives(name) && Input::GetKeyDown(name);
 }
 
+bool InputLayer::AnyKeyDown(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
+    if (GetKeyDown(name)) return true;
+  }
+  return false;
+}
+
 bool InputLayer::backPressed() const {
   if (!ownsInput()) return false;
   const bool bIsBack = !(isScreen_ && State().screenDrives);

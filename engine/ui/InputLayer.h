@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Vector2.h"
 
@@ -45,6 +46,8 @@ class InputLayer {
   // Input as the layer receives it: nothing unless it owns this frame's input.
   bool GetKey(std::string_view name) const;
   bool GetKeyDown(std::string_view name) const;
+  // One of `names` went down this frame.
+  bool AnyKeyDown(const std::vector<std::string>& names) const;
   // The back key, or the gamepad's B unless the layer is the screen's while it drives.
   bool backPressed() const;
   // Return or the gamepad's A went down this frame.

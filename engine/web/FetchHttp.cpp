@@ -9,14 +9,6 @@
 #include "engine/services/FormEncoding.h"
 
 namespace engine {
-namespace {
-
-bool HasWebScheme(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-}  // namespace
-
 struct FetchHttp::Transfer {
   std::shared_ptr<HttpResponse> response = std::make_shared<HttpResponse>();
   HttpResponse result;     // what the browser reported; published by Poll()

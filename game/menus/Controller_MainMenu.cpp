@@ -66,13 +66,6 @@ namespace {
 
 using Host = engine::DesktopHostActivity;
 
-bool AnyKeyDown(const engine::InputLayer& input, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (input.GetKeyDown(name)) return true;
-  }
-  return false;
-}
-
 template <class T>
 T* Named(const char* objectName) {
   GameObject* object = GameObject::Find(objectName);
@@ -269,8 +262,8 @@ void Controller_MainMenu::PrivacyPageKeys() {
     OnprivacyBackClick();
     return;
   }
-  if (AnyKeyDown(input, keys.scrollUp)) ScrollPrivacy(-keys.scrollStep);
-  if (AnyKeyDown(input, keys.scrollDown)) ScrollPrivacy(keys.scrollStep);
+  if (input.AnyKeyDown(keys.scrollUp)) ScrollPrivacy(-keys.scrollStep);
+  if (input.AnyKeyDown(keys.scrollDown)) ScrollPrivacy(keys.scrollStep);
 }
 
 void Controller_MainMenu::ExitPromptKeys() {
@@ -279,36 +272,36 @@ void Controller_MainMenu::ExitPromptKeys() {
     exit_no();
     return;
   }
-  if (AnyKeyDown(input, keys.exitYes)) {
+  if (input.AnyKeyDown(keys.exitYes)) {
     exit_yes();
-  } else if (AnyKeyDown(input, keys.rateUs)) {
+  } else if (input.AnyKeyDown(keys.rateUs)) {
     rate_us();
-  } else if (AnyKeyDown(input, keys.moreGames)) {
+  } else if (input.AnyKeyDown(keys.moreGames)) {
     Clicked_MoreGames();
-  } else if (AnyKeyDown(input, keys.watchVideo) && RewardVideoCalling::is_reward_btn) {
+  } else if (input.AnyKeyDown(keys.watchVideo) && RewardVideoCalling::is_reward_btn) {
     Watch_Video();
   }
 }
 
 void Controller_MainMenu::KeyboardInput() {
   const engine::InputLayer& input = screenInput();
-  if (AnyKeyDown(input, keys.sound)) Clicked_Sound();
+  if (input.AnyKeyDown(keys.sound)) Clicked_Sound();
   switch (currentMenu) {
     case MAIN_MENU:
-      if (AnyKeyDown(input, keys.previous)) Clicked_Prev();
-      if (AnyKeyDown(input, keys.next)) Clicked_Next();
-      if (AnyKeyDown(input, keys.confirm)) Clicked_CurrentButton();
-      if (AnyKeyDown(input, keys.about)) Clicked_About();
-      if (AnyKeyDown(input, keys.leaderboard)) Clicked_Leaderboard();
-      if (AnyKeyDown(input, keys.privacy)) OnPrivacyClick();
-      if (AnyKeyDown(input, keys.watchVideo) && RewardVideoCalling::is_reward_btn) Watch_Video();
+      if (input.AnyKeyDown(keys.previous)) Clicked_Prev();
+      if (input.AnyKeyDown(keys.next)) Clicked_Next();
+      if (input.AnyKeyDown(keys.confirm)) Clicked_CurrentButton();
+      if (input.AnyKeyDown(keys.about)) Clicked_About();
+      if (input.AnyKeyDown(keys.leaderboard)) Clicked_Leaderboard();
+      if (input.AnyKeyDown(keys.privacy)) OnPrivacyClick();
+      if (input.AnyKeyDown(keys.watchVideo) && RewardVideoCalling::is_reward_btn) Watch_Video();
       break;
     case LICE_MENU:
-      if (AnyKeyDown(input, keys.previous)) Clicked_PrevLicence();
-      if (AnyKeyDown(input, keys.next)) Clicked_NextLicence();
+      if (input.AnyKeyDown(keys.previous)) Clicked_PrevLicence();
+      if (input.AnyKeyDown(keys.next)) Clicked_NextLicence();
       break;
     case ACHI_MENU: {
-      int step = AnyKeyDown(input, keys.next) ? 1 : AnyKeyDown(input, keys.previous) ? -1 : 0;
+      int step = input.AnyKeyDown(keys.next) ? 1 : input.AnyKeyDown(keys.previous) ? -1 : 0;
       if (step != 0) {
         int picked = selectedAchievement + step;
         if (picked < 1) picked = kAchievements;

@@ -34,12 +34,6 @@ const char* const Controller_Options::kActionNames[kKeyRows] = {"THROTTLE", "BRA
 
 namespace {
 
-bool AnyKeyDown(const std::vector<std::string>& names) {
-  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
-    return engine::InputLayer::screen().GetKeyDown(name);
-  });
-}
-
 void Write(engine::UILabel* label, const std::string& text) {
   if (label) label->SetText(text);
 }
@@ -193,13 +187,14 @@ void Controller_Options::ReadRebindKey() {
 }
 
 void Controller_Options::ReadKeys() {
+  const engine::InputLayer& screen = engine::InputLayer::screen();
   const int before = focusedRow;
-  if (AnyKeyDown(keys.up)) focusedRow = (focusedRow + kRows - 1) % kRows;
-  if (AnyKeyDown(keys.down)) focusedRow = (focusedRow + 1) % kRows;
+  if (screen.AnyKeyDown(keys.up)) focusedRow = (focusedRow + kRows - 1) % kRows;
+  if (screen.AnyKeyDown(keys.down)) focusedRow = (focusedRow + 1) % kRows;
   if (focusedRow != before) Show();
-  if (AnyKeyDown(keys.less)) Activate(focusedRow, -1);
-  if (AnyKeyDown(keys.more)) Activate(focusedRow, 1);
-  if (AnyKeyDown(keys.choose)) Activate(focusedRow, 0);
+  if (screen.AnyKeyDown(keys.less)) Activate(focusedRow, -1);
+  if (screen.AnyKeyDown(keys.more)) Activate(focusedRow, 1);
+  if (screen.AnyKeyDown(keys.choose)) Activate(focusedRow, 0);
 }
 
 // `step` -1 or 1 moves a row's value; 0 is a press on it.
