@@ -29,18 +29,7 @@ GameObject* Child(GameObject* parent, const std::string& path) {
   return found ? &found->gameObject() : nullptr;
 }
 
-// Hiding and showing again restarts the hint's animation.
-void Replay(GameObject* hint) {
-  Show(hint, false);
-  Show(hint, true);
-}
-
 }  // namespace
-
-engine::Routine Rateus_Handler::HideHint(GameObject* hint) {
-  co_await engine::WaitForSecondsRealtime{kHintSeconds};
-  hint->SetActive(false);
-}
 
 void Rateus_Handler::Reflect(engine::Reflector& r) {
   r.Field("rate_us_prompt", rate_us_prompt);
@@ -100,11 +89,7 @@ void Rateus_Handler::rateUsStarsTap(GameObject* g) {
 void Rateus_Handler::rate_yes_fn(GameObject* g) {
   if (NoticeShown()) return;
   if (starGiven <= 0) {
-    if (GameObject* hint = Child(g, "Label2")) {
-      Replay(hint);
-      StopCoroutine("HideHint");
-      StartCoroutine(HideHint(hint), "HideHint");
-    }
+    HintFlash::Show(*this, Child(g, "Label2"));
     return;
   }
   if (starGiven < kFirstStoreRating) {

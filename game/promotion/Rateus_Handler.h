@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
+#include "game/promotion/HintFlash.h"
 
 namespace engine {
 class GameObject;
@@ -20,7 +21,7 @@ class Rateus_Handler : public engine::Behaviour {
  public:
   static constexpr int kStars = 5;
   static constexpr int kFirstStoreRating = 4;  // stars from which the store page opens
-  static constexpr float kHintSeconds = 2.5f;  // s (real time) "Tap a star first" shows
+  static constexpr float kHintSeconds = HintFlash::kSeconds;  // "Tap a star first" shows
 
   engine::GameObject* rate_us_prompt = nullptr;           // the star prompt
   engine::GameObject* rate_us_Feedback_prompt = nullptr;  // the feedback notice
@@ -42,7 +43,6 @@ class Rateus_Handler : public engine::Behaviour {
   void Update() override;
 
  private:
-  engine::Routine HideHint(engine::GameObject* hint);
   bool NoticeShown() const;
   engine::GameObject* Star(int number) const;
 };

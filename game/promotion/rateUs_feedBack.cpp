@@ -69,19 +69,6 @@ void rateUs_feedBack::Update() {
   }
 }
 
-void rateUs_feedBack::FlashHint(GameObject* hint) {
-  if (!hint) return;
-  hint->SetActive(false);
-  hint->SetActive(true);
-  StopCoroutine("HideHint");
-  StartCoroutine(HideHint(hint), "HideHint");
-}
-
-engine::Routine rateUs_feedBack::HideHint(GameObject* hint) {
-  co_await engine::WaitForSecondsRealtime{kHintSeconds};
-  hint->SetActive(false);
-}
-
 void rateUs_feedBack::ShowSending(bool sending) {
   // SEND looks out of use while its mail goes; CLOSE stays as it is, since it cancels.
   if (GameObject* send = Child(&gameObject(), "Panel/send")) {
@@ -129,10 +116,10 @@ void rateUs_feedBack::SendEmail(GameObject* g) {
   const bool blank = std::all_of(FeedBack.begin(), FeedBack.end(),
                                  [](unsigned char c) { return std::isspace(c); });
   if (FeedBack.empty() || blank || FeedBack == kPlaceholder) {
-    FlashHint(Child(g, "feedBackText"));
+    HintFlash::Show(*this, Child(g, "feedBackText"));
     return;
   }
-  StopCoroutine("HideHint");
+  StopCoroutine(HintFlash::kRoutine);
   if (GameObject* hint = Child(g, "feedBackText")) hint->SetActive(false);
   if (GameObject* submit = Child(g, "submitText")) {
     submit->SetActive(true);

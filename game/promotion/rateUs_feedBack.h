@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "engine/services/Mailer.h"
+#include "game/promotion/HintFlash.h"
 
 namespace engine {
 class GameObject;
@@ -24,8 +25,8 @@ class rateUs_feedBack : public engine::Behaviour {
   static constexpr const char* kPlaceholder = "Press here to Write";
   static constexpr const char* kSubject = "Trevalon2018/Android";
   static constexpr const char* kOldSubject = "Trevalon 2020/Android";
-  static constexpr float kDotSeconds = 0.5f;     // s each "Submitting" step shows
-  static constexpr float kHintSeconds = 2.5f;    // s (real time) a hint shows before it goes
+  static constexpr float kDotSeconds = 0.5f;                  // s each "Submitting" step shows
+  static constexpr float kHintSeconds = HintFlash::kSeconds;  // a hint shows before it goes
   static constexpr float kCaretSeconds = 0.5f;   // s the cursor is on, then off, in turn
   static constexpr float kDisabledAlpha = 0.4f;  // SEND while a mail is under way
 
@@ -41,8 +42,6 @@ class rateUs_feedBack : public engine::Behaviour {
   void Clicked_MailBox();
   // Closes the form and the star prompt; a mail under way is cancelled.
   void Clicked_Close();
-  // Shows `hint` again from the start and hides it kHintSeconds later.
-  void FlashHint(engine::GameObject* hint);
 
   // The support mailbox: the setting "mail.supportAddress".
   static std::string SupportMailbox();
@@ -54,7 +53,6 @@ class rateUs_feedBack : public engine::Behaviour {
   void Reflect(engine::Reflector& r) override;
 
  private:
-  engine::Routine HideHint(engine::GameObject* hint);
   void ShowSending(bool sending);
   engine::UILabel* MailBoxLabel() const;
   engine::UIInput* MailBox() const;
