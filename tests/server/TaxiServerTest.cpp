@@ -369,6 +369,30 @@ const std::string kSlowRequest =
     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 20\r\n\r\n"
     "gameid=1093&uid=abcd";
 
+// Requests no game sends: the gate refuses each before a worker sees it.
+TEST_F(TaxiServerTest, MalformedAndOversizedRequestsAreRefusedAtTheGate) {
+  const std::string head = "POST /games/getscore.aspx HTTP/1.1\r\nHost: x\r\n";
+  struct Case {
+    const char* name;
+    std::string request;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"a chunked body", head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "411"},
+      {"a length that is no number", head + "Content-Length: 12x\r\n\r\n", "400"},
+      {"two lengths", head + "Content-Length: 1\r\nContent-Length: 1\r\n\r\nx", "400"},
+      {"a body over the limit", head + "Content-Length: 9000\r\n\r\n", "413"},
+      {"headers over the limit", head + "X-Pad: " + std::string(17 * 1024, 'a') + "\r\n\r\n",
+       "431"},
+      {"no request line", std::string("\x01\xff garbage\r\n\r\n"), "400"},
+  };
+  for (const Case& c : cases) {
+    RawClient client("127.0.0.1", port);
+    ASSERT_TRUE(client.Send(c.request)) << c.name;
+    EXPECT_EQ(client.ReadToClose(3).substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.name;
+  }
+}
+
 TEST_F(TightServerTest, SlowClientsHoldNoWorkerAndAreClosedAtTheirDeadline) {
   // Twenty clients on addresses of their own trickle a request a byte at a time, two hundred
   // more connect and say nothing; meanwhile a normal client is answered every time.
